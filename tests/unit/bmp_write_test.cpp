@@ -194,6 +194,33 @@ TEST_F(BmpTest, ResultIsTheErrorNumberOfThisWrite) {
   EXPECT_EQ(Read(good).size(), 54u + 1024 + 3 * 4);
 }
 
+// The stream entry point gives the path's bytes, leaves the stream open where it was left,
+// and reports a stream whose writes fail.
+TEST_F(BmpTest, StreamGetsThePathsBytesAndStaysOpen) {
+  for (int depth : {8, 24}) {
+    Bitmap b = Make(depth, 5, 3);
+    Fill(b.get());
+    const std::string byPath = Scratch("path.bmp"), byStream = Scratch("stream.bmp");
+    ASSERT_EQ(Bmp_Write(byPath.c_str(), b.get(), Grey_Palette().data()), 0);
+    FILE *stream = std::fopen(byStream.c_str(), "wb");
+    ASSERT_NE(stream, nullptr);
+    ASSERT_EQ(std::fputs("lead", stream), 1);
+    EXPECT_EQ(Bmp_Write_Stream(stream, b.get(), Grey_Palette().data()), 0) << depth;
+    EXPECT_EQ(std::fputs("tail", stream), 1) << "the stream must still be open";
+    ASSERT_EQ(std::fclose(stream), 0);
+    std::vector<uint8_t> expected = {'l', 'e', 'a', 'd'};
+    const std::vector<uint8_t> body = Read(byPath);
+    expected.insert(expected.end(), body.begin(), body.end());
+    expected.insert(expected.end(), {'t', 'a', 'i', 'l'});
+    EXPECT_EQ(Read(byStream), expected) << depth;
+  }
+  if (FILE *full = std::fopen("/dev/full", "wb")) {
+    Bitmap b = Make(8, 3, 3);
+    EXPECT_EQ(Bmp_Write_Stream(full, b.get(), Grey_Palette().data()), ENOSPC);
+    std::fclose(full);
+  }
+}
+
 // ImageMagick's reading of a file as RGB triplets, rows top-down.
 std::vector<uint8_t> Magick_Rgb(const std::string &path, int *w, int *h) {
   std::vector<uint8_t> out;

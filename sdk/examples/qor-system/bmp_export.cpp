@@ -120,6 +120,16 @@ PACKFILE_VTABLE streamVtable = {Stream_Close, Stream_Getc,  Stream_Ungetc,
                                 Stream_Read,  Stream_Putc,  Stream_Write,
                                 Stream_Seek,  Stream_Eof,   Stream_Error};
 
+// A stream the caller opened stays open: closing the packfile only flushes it.
+int Stream_Flush(void *stream) {
+  const int result = std::fflush(static_cast<FILE *>(stream));
+  if (result != 0) Note_Error();
+  return result;
+}
+PACKFILE_VTABLE borrowedVtable = {Stream_Flush, Stream_Getc,  Stream_Ungetc,
+                                  Stream_Read,  Stream_Putc,  Stream_Write,
+                                  Stream_Seek,  Stream_Eof,   Stream_Error};
+
 PACKFILE *Open_For_Writing(const char *path) {
   FILE *stream = std::fopen(path, "wb");
   if (!stream) {
@@ -170,7 +180,9 @@ void Image_Save_Bmp(BITMAP *bitmap) {
   }
 }
 
-int Bmp_Write(const char *path, BITMAP *bitmap, const RGB *palette) {
+namespace {
+
+void Write_Bytes(PACKFILE *file, BITMAP *bitmap, const RGB *palette) {
   const int bits = bitmap_color_depth(bitmap) == 8 ? 8 : 24;
   const uint32_t width = static_cast<uint32_t>(bitmap->w);
   const uint32_t height = static_cast<uint32_t>(bitmap->h);
@@ -180,12 +192,6 @@ int Bmp_Write(const char *path, BITMAP *bitmap, const RGB *palette) {
   const uint32_t imageSize = rowSize * height;
   const uint32_t tableSize = bits == 8 ? COLOUR_TABLE_SIZE : 0;
   const uint32_t dataOffset = FILE_HEADER_SIZE + INFO_HEADER_SIZE + tableSize;
-
-  // The number returned says how this write went, not what an earlier call left behind.
-  errno = 0;
-  if (allegro_errno) *allegro_errno = 0;
-  PACKFILE *file = Open_For_Writing(path);
-  if (!file) return Error_Number();
 
   pack_iputw(0x4D42, file);
   pack_iputl(static_cast<int32_t>(dataOffset + imageSize), file);
@@ -227,7 +233,28 @@ int Bmp_Write(const char *path, BITMAP *bitmap, const RGB *palette) {
     }
   }
   std::free(row);
+}
 
+}  // namespace
+
+int Bmp_Write(const char *path, BITMAP *bitmap, const RGB *palette) {
+  // The number returned says how this write went, not what an earlier call left behind.
+  errno = 0;
+  if (allegro_errno) *allegro_errno = 0;
+  PACKFILE *file = Open_For_Writing(path);
+  if (!file) return Error_Number();
+  Write_Bytes(file, bitmap, palette);
   pack_fclose(file);
+  return Error_Number();
+}
+
+int Bmp_Write_Stream(FILE *stream, BITMAP *bitmap, const RGB *palette) {
+  errno = 0;
+  if (allegro_errno) *allegro_errno = 0;
+  PACKFILE *file = pack_fopen_vtable(&borrowedVtable, stream);
+  if (!file) return Error_Number() ? Error_Number() : ENOMEM;
+  Write_Bytes(file, bitmap, palette);
+  pack_fclose(file);
+  if (std::ferror(stream) && Error_Number() == 0) return EIO;
   return Error_Number();
 }

@@ -2,6 +2,8 @@
 #ifndef QOR_SYSTEM_BMP_EXPORT_H
 #define QOR_SYSTEM_BMP_EXPORT_H
 
+#include <cstdio>
+
 struct BITMAP;
 struct RGB;
 
@@ -12,6 +14,9 @@ constexpr int BMP_DIALOG_PATH_SIZE = 250;
 void Image_Save_Bmp(BITMAP *bitmap);
 // Returns Allegro's error number when the file was closed, or when opening it failed.
 int Bmp_Write(const char *path, BITMAP *bitmap, const RGB *palette);
+// The same bytes into a stream the caller opened and closes (flushed, left open): for a writer
+// that chooses its own file name and way of opening. 0, or the error number of a failed write.
+int Bmp_Write_Stream(FILE *stream, BITMAP *bitmap, const RGB *palette);
 
 // The export palette: entry i is (i, i, i), so an 8-bit file holds the grey values unchanged.
 void Bmp_Fill_Export_Palette(RGB *palette);
