@@ -10,7 +10,7 @@ set(QOR_INSTALL_INCLUDEDIR include)
 set(QOR_INSTALL_CMAKEDIR ${QOR_INSTALL_LIBDIR}/cmake/qorlib3)
 set(QOR_INSTALL_DOCDIR share/doc/qorlib3-sdk)
 
-install(TARGETS qor-system qor-line qor-devinfo qor-objtree
+install(TARGETS qor-system qor-line qor-devinfo qor-objtree qor-capture
         RUNTIME DESTINATION ${QOR_INSTALL_BINDIR})
 install(TARGETS qorlib3 LIBRARY DESTINATION ${QOR_INSTALL_LIBDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/sdk/lib/qorlib3.h DESTINATION ${QOR_INSTALL_INCLUDEDIR})
