@@ -52,6 +52,9 @@ int Write(FILE *stream, const FrameLayout &layout, const uint8_t *data, uint8_t 
   png_set_IHDR(png, info, layout.width, layout.height, depth,
                colour ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // No row filter, as GStreamer's pngenc: libpng's adaptive choice took twice the CPU time
+  // per 640x480 grey frame, and a capture must keep up with its camera.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_write_info(png, info);
   for (uint32_t y = 0; y < layout.height; ++y) {
     const uint8_t *row = File_Row(layout, data + static_cast<uint64_t>(y) * layout.lineSize, scratch);
