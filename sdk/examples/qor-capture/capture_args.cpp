@@ -42,14 +42,18 @@ bool Capture_Args_Parse(int argc, const char *const *argv, CaptureArgs *args, ch
   args->timeoutMs = DEFAULT_TIMEOUT_MS;
   bool listed = false, controls = false;
   message[0] = '\0';
+  // Help wins over anything else on the line, so that it can be asked for from any command.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      args->action = ACTION_HELP;
+      return true;
+    }
+  }
   for (int i = 1; i < argc; ++i) {
     const char *arg = argv[i];
     bool missing = false;
     const char *value = nullptr;
-    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
-      args->action = ACTION_HELP;
-      return true;
-    } else if (std::strcmp(arg, "--version") == 0) {
+    if (std::strcmp(arg, "--version") == 0) {
       args->action = ACTION_VERSION;
       return true;
     } else if (std::strcmp(arg, "--list") == 0) {
