@@ -34,6 +34,13 @@ int Image_Write(FILE *stream, ImageFormat format, const FrameLayout &layout, con
   }
 }
 
+namespace {
+// Allegro keeps the address of the error number it reports through. errno is per thread and
+// Allegro starts in the main thread while the writer thread writes: a number of its own keeps
+// the main thread's errno out of the writer's results.
+int allegroError;
+}  // namespace
+
 bool Image_Bmp_Start() {
-  return install_allegro(SYSTEM_NONE, &errno, atexit) == 0;
+  return install_allegro(SYSTEM_NONE, &allegroError, atexit) == 0;
 }
