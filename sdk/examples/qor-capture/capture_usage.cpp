@@ -36,7 +36,7 @@ const char *const USAGE_TEXT =
     "  --y4m              with -o -: YUV4MPEG2 (8-bit grey frames only)\n"
     "  --every K          keep one frame in K (default 1: every frame)\n"
     "  --timeout MS       longest wait for a frame, in milliseconds (default 5000)\n"
-    "  --json             --list, --controls and the end-of-capture summary as JSON\n"
+    "  --json             JSON output: the listings and the end-of-capture summary\n"
     "  -h, --help         this text\n"
     "  --version          the program's version\n"
     "\n"
@@ -57,13 +57,13 @@ const char *const USAGE_TEXT =
     "  128+S  stopped by signal S (130 for Ctrl+C) after the summary\n"
     "\n"
     "Examples:\n"
-    "  qor-capture --list\n"
-    "  qor-capture s1 --controls --json\n"
-    "  qor-capture s1 -ExposureTime=5ms -TestPattern=MovingBar -n 10 -o frame-%04d.png\n"
-    "  qor-capture s4 -n 100 --every 10 -o colour-%03d.ppm\n"
-    "  qor-capture s1 -FrameRate=0 -n 0 -o - | gst-launch-1.0 fdsrc ! rawvideoparse\n"
-    "      format=gray8 width=640 height=480 ! videoconvert ! autovideosink\n"
-    "  qor-capture s1 -n 250 -o - --y4m | ffmpeg -i - clip.mp4\n";
+    "  $ qor-capture --list\n"
+    "  $ qor-capture s1 --controls --json\n"
+    "  $ qor-capture s1 -ExposureTime=5ms -TestPattern=MovingBar -n 10 -o frame-%04d.png\n"
+    "  $ qor-capture s4 -n 100 --every 10 -o colour-%03d.ppm\n"
+    "  $ qor-capture s1 -FrameRate=0 -n 0 -o - | gst-launch-1.0 fdsrc ! rawvideoparse "
+    "format=gray8 width=640 height=480 ! videoconvert ! autovideosink\n"
+    "  $ qor-capture s1 -n 250 -o - --y4m | ffmpeg -i - clip.mp4\n";
 
 }  // namespace
 
