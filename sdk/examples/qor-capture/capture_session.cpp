@@ -27,7 +27,7 @@ struct Session {
 bool Stop_Requested() { return Stop_Signal() != 0; }
 
 // A frame ready within the time-out: EXIT_OK, EXIT_TIMEOUT, EXIT_LIBRARY or STOPPED.
-int Frame_Wait(Session *s, uint32_t timeoutMs) {
+int Frame_Wait(Session *s, FrameWriter *writer, uint32_t timeoutMs) {
   const double start = Progress_Now();
   for (;;) {
     if (Stop_Requested()) return STOPPED;
@@ -35,6 +35,7 @@ int Frame_Wait(Session *s, uint32_t timeoutMs) {
     if (!Library_Ok(QorVoz3InDInterfaceQueryReady(s->input, &ready, &g_error), "InDInterfaceQueryReady"))
       return EXIT_LIBRARY;
     if (ready > 0) return EXIT_OK;
+    Queue_Flush(&writer->queue);
     const double waitedMs = (Progress_Now() - start) * 1000.0;
     if (waitedMs >= timeoutMs) {
       std::fprintf(stderr, "qor-capture: no frame came within %u ms\n", timeoutMs);
@@ -159,7 +160,7 @@ void Capture_Run(QorHandle system, const CaptureArgs &args, FrameWriter *writer,
   }
   uint32_t kept = 0;
   for (uint64_t seen = 0; status == EXIT_OK && (args.frames == 0 || kept < args.frames); ++seen) {
-    status = Frame_Wait(&s, args.timeoutMs);
+    status = Frame_Wait(&s, writer, args.timeoutMs);
     if (status != EXIT_OK) break;
     const bool keep = seen % args.every == 0;
     status = Frame_Take(&s, writer, keep, kept);

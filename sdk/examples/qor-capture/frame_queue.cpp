@@ -14,6 +14,8 @@ void Queue_Init(FrameQueue *q) {
   q->count = 0;
   q->closed = false;
   q->failed = false;
+  q->readerWaiting = false;
+  q->writerWaiting = false;
   for (FrameSlot &slot : q->slots) slot = FrameSlot{};
 }
 
@@ -28,7 +30,9 @@ FrameSlot *Queue_Slot_For(FrameQueue *q, uint64_t size, bool (*stop)()) {
   std::unique_lock<std::mutex> hold(q->lock);
   while (q->count == QUEUE_SLOTS && !q->failed) {
     if (stop && stop()) return nullptr;
+    q->readerWaiting = true;
     q->changed.wait_for(hold, STOP_POLL);
+    q->readerWaiting = false;
   }
   if (q->failed) return nullptr;
   FrameSlot *slot = &q->slots[(q->head + q->count) % QUEUE_SLOTS];
@@ -42,26 +46,43 @@ FrameSlot *Queue_Slot_For(FrameQueue *q, uint64_t size, bool (*stop)()) {
 }
 
 void Queue_Push(FrameQueue *q) {
+  bool wake;
   {
     std::lock_guard<std::mutex> hold(q->lock);
     ++q->count;
+    wake = q->writerWaiting && q->count >= QUEUE_BATCH;
   }
-  q->changed.notify_all();
+  if (wake) q->changed.notify_all();
+}
+
+void Queue_Flush(FrameQueue *q) {
+  bool wake;
+  {
+    std::lock_guard<std::mutex> hold(q->lock);
+    wake = q->writerWaiting && q->count > 0;
+  }
+  if (wake) q->changed.notify_all();
 }
 
 FrameSlot *Queue_Front(FrameQueue *q) {
   std::unique_lock<std::mutex> hold(q->lock);
-  q->changed.wait(hold, [q] { return q->count > 0 || q->closed; });
+  while (q->count == 0 && !q->closed) {
+    q->writerWaiting = true;
+    q->changed.wait(hold);
+    q->writerWaiting = false;
+  }
   return q->count > 0 ? &q->slots[q->head] : nullptr;
 }
 
 void Queue_Pop(FrameQueue *q) {
+  bool wake;
   {
     std::lock_guard<std::mutex> hold(q->lock);
     q->head = (q->head + 1) % QUEUE_SLOTS;
     --q->count;
+    wake = q->readerWaiting;
   }
-  q->changed.notify_all();
+  if (wake) q->changed.notify_all();
 }
 
 void Queue_Close(FrameQueue *q) {

@@ -1,6 +1,8 @@
 // frame_writer.cpp: the writer thread: frames from the queue to numbered files or standard output.
 #include "frame_writer.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +12,22 @@
 #include "safe_file.h"
 
 namespace {
+
+// Raw frames go straight to the descriptor: through the stream's buffer each would cost two
+// writes instead of one.
+bool Write_All(int fd, const uint8_t *data, uint64_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    data += n;
+    size -= static_cast<uint64_t>(n);
+  }
+  return true;
+}
 
 int Fail(FrameWriter *w, int status) {
   w->failure = status;
@@ -49,8 +67,10 @@ int Write_Stdout(FrameWriter *w, const FrameSlot &slot) {
       std::fwrite(slot.data + static_cast<uint64_t>(y) * slot.layout.lineSize, 1,
                   slot.layout.width, stdout);
     bytes += static_cast<uint64_t>(slot.layout.width) * slot.layout.height;
+  } else if (!Write_All(STDOUT_FILENO, slot.data, slot.size)) {
+    std::fprintf(stderr, "qor-capture: cannot write to standard output: %s\n", std::strerror(errno));
+    return Fail(w, EXIT_FILE);
   } else {
-    std::fwrite(slot.data, 1, slot.size, stdout);
     bytes += slot.size;
   }
   // Each frame goes out whole at once, so the reading program is never left a part behind.
