@@ -2,8 +2,9 @@
 # PNG writing of 640x480 grey frames: `qor-capture s1 -FrameRate=0 -n FRAMES -o DIR/%05d.png`
 # against `gst-launch-1.0 filesrc ! rawvideoparse ! pngenc ! multifilesink` on the same frames
 # (saved once from `qor-capture -o -`), rounds alternating, each timed whole (start to exit);
-# MB/s of frame bytes, the median of the per-round ratios (target: at least 1.0x), and whether the
-# two wrote the same files. Files go under TMPDIR (default /dev/shm, so the disk is not measured).
+# MB/s of frame bytes (and MB per CPU second of the process, which a loaded machine disturbs
+# less), the median of the per-round ratios (target: at least 1.0x), and whether the two wrote
+# the same files. Files go under TMPDIR (default /dev/shm, so the disk is not measured).
 #   bench/capture_png.sh [BUILD_DIR (build-bench)] [FRAMES (500)] [ROUNDS (3)]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,7 +21,7 @@ env -u QORSIM_FAULTS -u QORSIM_BUFFERS "$build/bin/qor-capture" s1 -FrameRate=0 
   > "$work/frames.raw" 2>/dev/null
 
 BUILD=$build FRAMES=$frames ROUNDS=$rounds WORK=$work python3 - <<'PY'
-import filecmp, os, shutil, statistics, subprocess, time
+import filecmp, os, resource, shutil, statistics, subprocess, time
 
 build, frames, rounds, work = (os.environ["BUILD"], int(os.environ["FRAMES"]),
                                int(os.environ["ROUNDS"]), os.environ["WORK"])
@@ -31,9 +32,13 @@ megabytes = frames * 640 * 480 / 1e6
 def timed(args, folder):
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     t = time.monotonic()
     subprocess.run(args, stdout=subprocess.DEVNULL, env=env, check=True, timeout=600)
-    return megabytes / (time.monotonic() - t)
+    wall = time.monotonic() - t
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    return megabytes / wall, megabytes / cpu
 
 
 def ours():
@@ -48,19 +53,21 @@ def gstreamer():
                   "location=" + os.path.join(work, "g", "%05d.png")], os.path.join(work, "g"))
 
 
-ratios = []
+ratios, cpu = [], []
 for i in range(rounds):
     if i % 2:
-        q, g = ours(), gstreamer()
+        (q, qc), (g, gc) = ours(), gstreamer()
     else:
-        g, q = gstreamer(), ours()
+        (g, gc), (q, qc) = gstreamer(), ours()
     ratios.append(q / g)
-    print("round %d: qor-capture %.1f MB/s, gst pngenc ! multifilesink %.1f MB/s, %.2fx"
-          % (i + 1, q, g, q / g), flush=True)
+    cpu.append(qc / gc)
+    print("round %d: qor-capture %.1f MB/s (%.1f MB per CPU second), gst pngenc ! multifilesink "
+          "%.1f MB/s (%.1f), %.2fx" % (i + 1, q, qc, g, gc, q / g), flush=True)
 names = sorted(os.listdir(os.path.join(work, "q")))
 same = names == sorted(os.listdir(os.path.join(work, "g"))) and all(
     filecmp.cmp(os.path.join(work, "q", n), os.path.join(work, "g", n), shallow=False)
     for n in names)
-print("median %.2fx (target at least 1.0x); %d files each, byte-identical: %s"
-      % (statistics.median(ratios), len(names), "yes" if same else "no"))
+print("median %.2fx (target at least 1.0x), per CPU second %.2fx; %d files each, "
+      "byte-identical: %s" % (statistics.median(ratios), statistics.median(cpu), len(names),
+                              "yes" if same else "no"))
 PY
