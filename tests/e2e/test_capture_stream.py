@@ -3,6 +3,9 @@ or YUV4MPEG2, for Python and for GStreamer (fdsrc ! rawvideoparse); the summary 
 error so that the stream stays only frames."""
 import glob
 import os
+import pty
+import select
+import time
 import shutil
 import subprocess
 import unittest
@@ -65,6 +68,36 @@ class Stream(unittest.TestCase):
         self.assertEqual(len(files), 4)
         for i, path in enumerate(files):
             self.assertEqual(png_decode(path)[4], mono8(i), path)
+
+    def test_progress_line_only_on_a_terminal(self):
+        # Standard error on a terminal: the line is redrawn in place ("\r") while frames come;
+        # the summary still goes to standard output.
+        master, slave = pty.openpty()
+        d = harness.workdir(self.id())
+        p = subprocess.Popen([harness.program("qor-capture"), "s1", "-FrameRate=20", "-n", "16",
+                              "-o", os.path.join(d, "f%02d.raw")], stdout=subprocess.PIPE,
+                             stderr=slave, env=harness.base_env())
+        os.close(slave)
+        seen, end = b"", time.monotonic() + 60
+        while time.monotonic() < end:
+            if not select.select([master], [], [], 1)[0]:
+                continue
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:  # the terminal's other end closed with the program
+                break
+            if not chunk:
+                break
+            seen += chunk
+        os.close(master)
+        out, _ = p.communicate(timeout=60)
+        self.assertEqual(0, p.returncode, seen)
+        lines = [l for l in seen.split(b"\r") if b"frames/s" in l]
+        self.assertGreaterEqual(len(lines), 2, seen)
+        self.assertRegex(lines[-1].decode(), r"^\d+ frames, [0-9.]+ frames/s, \d+ dropped")
+        self.assertTrue(seen.endswith(b"\r\x1b[K"), seen[-40:])  # cleared at the end
+        self.assertIn(b"16 frames written", out)
+
 
     def test_reader_that_goes_away(self):
         # The reader closes after the first bytes: a failed write, told and with status 3.
