@@ -97,6 +97,19 @@ class Lists(unittest.TestCase):
                          "0x101, Checkerboard 0x102, Noise 0x104)\n"
                          "FrameRate            scalar       25 Hz  (0..1000 Hz; 0..1000000 mHz)\n")
 
+    def test_scalar_without_units(self):
+        # The line-scan system's unitless scalars: listed and set in their native unit.
+        r = harness.run("qor-capture", ["s8", "-LineScanMode=2", "-LineRate=5000Hz", "--controls"])
+        self.assertEqual(0, r.rc, r)
+        self.assertEqual(r.stdout,
+                         "TransferControl      command      restart\n"
+                         "LineScanMode         scalar       2  (0..3)\n"
+                         "LineRate             scalar       5000 Hz  (100..100000 Hz)\n"
+                         "LineTrigger          scalar       0  (0..1)\n")
+        r = harness.run("qor-capture", ["s8", "-LineScanMode=2Hz"])
+        self.assertEqual(2, r.rc, r)
+        self.assertIn('-LineScanMode=2Hz: LineScanMode has no unit "Hz"', r.stderr)
+
     def test_settings_show_in_the_listing_and_keep_their_order(self):
         r, calls = traced(self, ["s1", "-ExposureTime=5ms", "-TestPattern=Noise", "-Gain=7",
                                  "-ROI=8,16,100,50", "-InputControl[1]=stop", "--controls",

@@ -35,6 +35,7 @@ const char *Text_Of(uint32_t value, uint32_t list) {
 }
 
 const char *Unit_Text(uint32_t unit) {
+  if (unit == 0) return "";  // the native unit of a scalar without units
   const char *text = Text_Of(unit, QORLIB3_STDLIST_UNIT);
   return text ? text : "?";
 }
@@ -57,17 +58,28 @@ bool Type_In_List(uint32_t listNumber, const char *name, size_t length, uint32_t
   return false;
 }
 
+// True on success; the first failure's message is kept for the listing.
+bool Noted(ControlView *v, int status) {
+  if (status <= 0) return true;
+  if (v->problem[0] == '\0') Library_Message(v->problem, sizeof v->problem);
+  return false;
+}
+
 void Read_Enum(ControlView *v) {
-  v->read = QorVoz3OptionGetEnumVal(v->handle, &v->enumValue, &g_error) <= 0;
+  v->read = Noted(v, QorVoz3OptionGetEnumVal(v->handle, &v->enumValue, &g_error));
   v->entries[0] = v->enumValue;
   v->entryCount = 1;
   // Stepping round the enumeration is the library's only way to show its entries; a refused
   // step leaves the list at what was seen, and the value where the step left it is read again.
   for (uint32_t i = 1; i <= MAX_ENTRIES; ++i) {
     uint32_t value = 0;
-    if (QorVoz3OptionSetNextEnumVal(v->handle, 0, &g_error) > 0 ||
-        QorVoz3OptionGetEnumVal(v->handle, &value, &g_error) > 0 || value == v->enumValue)
+    if (!Noted(v, QorVoz3OptionSetNextEnumVal(v->handle, 0, &g_error)) ||
+        !Noted(v, QorVoz3OptionGetEnumVal(v->handle, &value, &g_error))) {
+      // Not back where it began: the listing shows where the steps left it.
+      v->read = QorVoz3OptionGetEnumVal(v->handle, &v->enumValue, &g_error) <= 0;
       return;
+    }
+    if (value == v->enumValue) return;
     if (v->entryCount < MAX_ENTRIES) v->entries[v->entryCount++] = value;
   }
 }
@@ -82,15 +94,26 @@ void Sort_Entries(ControlView *v) {
   }
 }
 
-void Read_Scalar(ControlView *v) {
-  uint32_t unit = 0;
+void Read_Unit(ControlView *v, uint32_t unit) {
+  ScalarUnit &u = v->units[v->unitCount++];
+  u.unit = unit;
+  u.read = Noted(v, QorVoz3OptionGetScalar(v->handle, &u.value, unit, &g_error)) &&
+           Noted(v, QorVoz3OptionGetScalarRange(v->handle, &u.low, &u.high, unit, &g_error));
+}
+
+// Every unit in the order the library steps through them; a scalar without units in its native
+// unit (0) alone.
+void Read_Scalar(ControlView *v, bool unitless) {
   v->unitCount = 0;
-  while (v->unitCount < MAX_UNITS && QorVoz3OptionNextScalarUnit(v->handle, &unit, &g_error) <= 0) {
-    if (v->unitCount > 0 && unit == v->units[0].unit) break;
-    ScalarUnit &u = v->units[v->unitCount++];
-    u.unit = unit;
-    u.read = QorVoz3OptionGetScalar(v->handle, &u.value, unit, &g_error) <= 0 &&
-             QorVoz3OptionGetScalarRange(v->handle, &u.low, &u.high, unit, &g_error) <= 0;
+  if (unitless) {
+    Read_Unit(v, 0);
+  } else {
+    uint32_t unit = 0;
+    while (v->unitCount < MAX_UNITS) {
+      if (!Noted(v, QorVoz3OptionNextScalarUnit(v->handle, &unit, &g_error))) break;
+      if (v->unitCount > 0 && unit == v->units[0].unit) break;
+      Read_Unit(v, unit);
+    }
   }
   v->read = v->unitCount > 0 && v->units[0].read;
 }
@@ -103,7 +126,9 @@ void Text_Line(const ControlView &v, std::string *out) {
   std::snprintf(text, sizeof text, "%-20s %-12s ", name, KIND_NAMES[v.kind]);
   out->append(text);
   if (!v.read && v.kind != KIND_COMMAND) {
-    out->append("(value not readable)\n");
+    out->append("(value not readable");
+    if (v.problem[0]) out->append(": ").append(v.problem);
+    out->append(")\n");
     return;
   }
   switch (v.kind) {
@@ -121,12 +146,13 @@ void Text_Line(const ControlView &v, std::string *out) {
       break;
     }
     case KIND_SCALAR:
-      std::snprintf(text, sizeof text, "%" PRId32 " %s  (", v.units[0].value,
-                    Unit_Text(v.units[0].unit));
+      std::snprintf(text, sizeof text, "%" PRId32 "%s%s  (", v.units[0].value,
+                    v.units[0].unit ? " " : "", Unit_Text(v.units[0].unit));
       out->append(text);
       for (uint32_t i = 0; i < v.unitCount; ++i) {
-        std::snprintf(text, sizeof text, "%s%" PRId32 "..%" PRId32 " %s", i ? "; " : "",
-                      v.units[i].low, v.units[i].high, Unit_Text(v.units[i].unit));
+        std::snprintf(text, sizeof text, "%s%" PRId32 "..%" PRId32 "%s%s", i ? "; " : "",
+                      v.units[i].low, v.units[i].high, v.units[i].unit ? " " : "",
+                      Unit_Text(v.units[i].unit));
         out->append(text);
       }
       out->append(")");
@@ -154,6 +180,8 @@ void Text_Line(const ControlView &v, std::string *out) {
       out->append("-");
       break;
   }
+  // A read that failed after the value was read (an enumeration's entries, a unit) is told.
+  if (v.problem[0]) out->append("  (library: ").append(v.problem).append(")");
   out->append("\n");
 }
 
@@ -173,6 +201,10 @@ void Json_Object(const ControlView &v, std::string *out) {
   if (v.kind != KIND_COMMAND) {
     Json_Key(out, "readable", &first);
     out->append(v.read ? "true" : "false");
+  }
+  if (v.problem[0]) {
+    Json_Key(out, "problem", &first);
+    Json_String(out, v.problem);
   }
   switch (v.kind) {
     case KIND_ENUM:
@@ -275,10 +307,15 @@ bool Views_Of_List(QorHandle system, uint32_t listNumber, bool infos, bool json,
       v.type = view.type;
       v.instance = k;
       v.option = option;
-      if (QorVoz3SystemGetCInterface(system, v.type, k, &v.handle, &g_error) > 0) break;
-      if (infos) {
+      // "Not present" ends the instances; another failure is shown where the control would be.
+      if (QorVoz3SystemGetCInterface(system, v.type, k, &v.handle, &g_error) > 0) {
+        if (g_error.code == QORLIB3_ERR_NOT_PRESENT) break;
+        Noted(&v, 1);
+        v.kind = infos ? KIND_INFO : KIND_UNKNOWN;
+        k = MAX_INSTANCES;
+      } else if (infos) {
         v.kind = KIND_INFO;
-        v.read = QorVoz3GetInfoScalarVal(v.handle, &v.infoValue, &v.infoUnit, &g_error) <= 0;
+        v.read = Noted(&v, QorVoz3GetInfoScalarVal(v.handle, &v.infoValue, &v.infoUnit, &g_error));
       } else {
         Control_Read(&v);
       }
@@ -353,7 +390,6 @@ int Refused(const char *arg) {
 }
 
 int Set_Enum(ControlView *v, const char *arg, const char *value) {
-  Read_Enum(v);
   uint32_t target = 0;
   bool found = false;
   for (uint32_t i = 0; i < v->entryCount && !found; ++i) {
@@ -396,7 +432,6 @@ int Set_Enum(ControlView *v, const char *arg, const char *value) {
 }
 
 int Set_Scalar(ControlView *v, const char *arg, const char *value) {
-  Read_Scalar(v);
   int32_t number = 0;
   const char *unitName = nullptr;
   std::string units;
@@ -540,22 +575,38 @@ void Control_Read(ControlView *v) {
     return;
   }
   uint32_t value = 0;
-  if (QorVoz3OptionGetEnumVal(v->handle, &value, &g_error) <= 0) {
+  int status = QorVoz3OptionGetEnumVal(v->handle, &value, &g_error);
+  if (status <= 0) {
     v->kind = KIND_ENUM;
     Read_Enum(v);
     Sort_Entries(v);
     return;
   }
-  uint32_t unit = 0;
-  if (QorVoz3OptionNextScalarUnit(v->handle, &unit, &g_error) <= 0) {
-    v->kind = KIND_SCALAR;
-    Read_Scalar(v);
+  if (g_error.code != QORLIB3_ERR_WRONG_KIND) {
+    Noted(v, status);
     return;
   }
-  if (QorVoz3OptionGetRect(v->handle, &v->rect[0], &v->rect[1], &v->rect[2], &v->rect[3],
-                           &g_error) <= 0) {
+  uint32_t unit = 0;
+  status = QorVoz3OptionNextScalarUnit(v->handle, &unit, &g_error);
+  if (status > 0 && g_error.code != QORLIB3_ERR_WRONG_KIND) {
+    Noted(v, status);
+    return;
+  }
+  int32_t scalar = 0;
+  const bool unitless = status > 0 && g_error.code == QORLIB3_ERR_WRONG_KIND &&
+                        QorVoz3OptionGetScalar(v->handle, &scalar, 0, &g_error) <= 0;
+  if (status <= 0 || unitless) {
+    v->kind = KIND_SCALAR;
+    Read_Scalar(v, unitless);
+    return;
+  }
+  status = QorVoz3OptionGetRect(v->handle, &v->rect[0], &v->rect[1], &v->rect[2], &v->rect[3],
+                                &g_error);
+  if (status <= 0) {
     v->kind = KIND_RECT;
     v->read = true;
+  } else if (g_error.code != QORLIB3_ERR_WRONG_KIND) {
+    Noted(v, status);
   }
 }
 

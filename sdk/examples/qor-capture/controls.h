@@ -43,10 +43,12 @@ struct ControlView {
   uint32_t rect[4];
   int32_t infoValue;
   uint32_t infoUnit;
+  char problem[200];  // the library's message of the first read that failed, "" when none
 };
 
 // Reads what the handle is and holds (an enumeration's entries by stepping through them and
-// back to where it was). The library's statuses decide the kind; nothing here fails the run.
+// back to where it was). The library's statuses decide the kind: a refusal as the wrong kind
+// (306) tries the next kind, any other failure is kept in problem; nothing here fails the run.
 void Control_Read(ControlView *view);
 
 // Every option, control interface and info value of the system, to standard output as text
