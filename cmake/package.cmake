@@ -5,8 +5,8 @@ set(CPACK_PACKAGE_CONTACT "qorlib3 SDK developers <qorlib3-sdk@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "qorlib3 SDK: console tools, libqorlib3.so stand-in, header, pkg-config and CMake files")
 set(CPACK_PACKAGE_DESCRIPTION
-    "The console tools of the qorlib3 image-acquisition SDK (qor-system, qor-line,
-qor-devinfo, qor-objtree), the stand-in libqorlib3.so with simulated cameras, the header
+    "The console tools of the qorlib3 image-acquisition SDK (qor-system, qor-capture,
+qor-line, qor-devinfo, qor-objtree), the stand-in libqorlib3.so with simulated cameras, the header
 qorlib3.h, a pkg-config file and a CMake package (qorlib3::qorlib3).")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_GENERATOR DEB)

@@ -11,7 +11,7 @@ VERSION = os.environ["QOR_VERSION"]
 CXX = os.environ.get("QOR_CXX", "c++")
 EXAMPLE_FLAGS = os.environ.get("QOR_EXAMPLE_FLAGS", "")
 
-PROGRAMS = ("qor-system", "qor-line", "qor-devinfo", "qor-objtree")
+PROGRAMS = ("qor-system", "qor-line", "qor-devinfo", "qor-objtree", "qor-capture")
 # Relative to the prefix: what a user of the SDK relies on.
 INSTALLED = ["bin/" + p for p in PROGRAMS] + [
     "lib/libqorlib3.so",
