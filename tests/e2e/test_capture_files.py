@@ -92,6 +92,24 @@ class Files(unittest.TestCase):
             want = bytes((x + 8 + y + 16 + n) & 255 for y in range(50) for x in range(100))
             self.assertEqual(pixels, want, "file %d" % i)
 
+    def test_odd_sizes(self):
+        # 13 pixels a row: BMP rows are padded to 4 bytes, PNG and PGM rows are not.
+        want = [bytes((x + 3 + y + 5 + n) & 255 for y in range(9) for x in range(13))
+                for n in range(2)]
+        for pattern in ("o%d.png", "o%d.bmp", "o%d.pgm", "o%d.raw"):
+            with self.subTest(pattern=pattern):
+                d = harness.workdir(self.id() + pattern)
+                r, files = self.run_in(d, ["s1", "-FrameRate=0", "-ROI=3,5,13,9", "-n", "2",
+                                           "-o", os.path.join(d, pattern)])
+                self.assertEqual(0, r.rc, r)
+                for n in range(2):
+                    path = os.path.join(d, pattern % n)
+                    if pattern.endswith(".raw"):
+                        with open(path, "rb") as f:
+                            self.assertEqual(f.read(), want[n])
+                    else:
+                        self.assertEqual(magick(path, "gray"), want[n])
+
     def test_bytes_in_summary_are_the_files(self):
         d = harness.workdir(self.id())
         r, files = self.run_in(d, ["s1", "-FrameRate=0", "-n", "4", "-o",
