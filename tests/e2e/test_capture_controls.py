@@ -1,10 +1,11 @@
 """test_capture_controls.py: qor-capture --list and --controls (text and JSON, parsed by Python's
-json and compared with the library's own lists, read here through ctypes), settings by name, and
+json and compared with the library's own lists, read through ctypes), settings by name, and
 each refusal: named, with its status, before any frame."""
-import ctypes
 import json
 import os
 import re
+import subprocess
+import sys
 import unittest
 
 import harness
@@ -12,22 +13,37 @@ import harness
 LIB = os.environ.get("QOR_LIB", os.path.join(os.path.dirname(__file__), "../../build/lib"))
 
 
+LISTS_SCRIPT = r"""
+import ctypes, json, sys
+lib = ctypes.CDLL(sys.argv[1])
+lib.QorVoz3ListGetStdList.restype = ctypes.c_uint32
+out = {}
+for number in (2, 3, 4, 10, 11, 12):
+    handle = lib.QorVoz3ListGetStdList(number)
+    text, value, entries = ctypes.c_char_p(), ctypes.c_uint32(), []
+    while lib.QorVoz3ListGetAll(ctypes.byref(text), ctypes.byref(value), len(entries), handle):
+        entries.append((text.value.decode(), value.value))
+    out[number] = entries
+print(json.dumps(out))
+"""
+
+
 class Library:
-    """The stand-in library's lists, asked directly."""
+    """The stand-in library's standard lists, asked directly through ctypes in a child Python
+    (a sanitizer build's library needs its runtime loaded first, which only a new process can)."""
 
     def __init__(self):
-        self.lib = ctypes.CDLL(os.path.join(LIB, "libqorlib3.so"))
-        self.lib.QorVoz3ListGetStdList.restype = ctypes.c_uint32
-        self.lib.QorVoz3ListGetString.restype = ctypes.c_char_p
+        path = os.path.join(LIB, "libqorlib3.so")
+        ldd = subprocess.run(["ldd", path], stdout=subprocess.PIPE, timeout=30).stdout.decode()
+        runtimes = re.findall(r"=> (\S*lib(?:asan|ubsan)\.so[.\d]*)", ldd)
+        env = harness.base_env({"LD_PRELOAD": " ".join(runtimes)} if runtimes else None)
+        r = subprocess.run([sys.executable, "-c", LISTS_SCRIPT, path], stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE, env=env, timeout=60)
+        assert r.returncode == 0, r.stderr.decode()
+        self.lists = {int(k): [tuple(e) for e in v] for k, v in json.loads(r.stdout).items()}
 
     def entries(self, number):
-        handle = self.lib.QorVoz3ListGetStdList(number)
-        text, value, out = ctypes.c_char_p(), ctypes.c_uint32(), []
-        i = 0
-        while self.lib.QorVoz3ListGetAll(ctypes.byref(text), ctypes.byref(value), i, handle):
-            out.append((text.value.decode(), value.value))
-            i += 1
-        return out
+        return self.lists[number]
 
 
 def traced(test, args, env=None):
