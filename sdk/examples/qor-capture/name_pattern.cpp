@@ -32,18 +32,18 @@ size_t Conversion_Length(const char *text) {
   return 0;
 }
 
-// The number as the conversion of length characters at spec writes it: zero-padded or
+// The number as the conversion of length characters at conversion writes it: zero-padded or
 // left-aligned to its width. Written by hand: a format taken from the user is no printf format.
-bool Number_Text(const char *spec, size_t length, uint32_t n, char *out, size_t size,
+bool Number_Text(const char *conversion, size_t length, uint32_t n, char *out, size_t size,
                  size_t *outLength) {
   bool zero = false, left = false;
   size_t i = 0;
-  for (; spec[i] == '0' || spec[i] == '-'; ++i) {
-    if (spec[i] == '0') zero = true;
+  for (; conversion[i] == '0' || conversion[i] == '-'; ++i) {
+    if (conversion[i] == '0') zero = true;
     else left = true;
   }
   size_t width = 0;
-  for (; i + 1 < length; ++i) width = width * 10 + static_cast<size_t>(spec[i] - '0');
+  for (; i + 1 < length; ++i) width = width * 10 + static_cast<size_t>(conversion[i] - '0');
   char digits[12];
   size_t count = 0;
   do {
