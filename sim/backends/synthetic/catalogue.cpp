@@ -6,82 +6,82 @@
 namespace sim {
 
 namespace {
-const uint32_t kPatternsAll[] = {kPatGradient, kPatMovingBar, kPatCheckerboard, kPatNoise,
-                                 kPatUploaded};
-const uint32_t kFormats[] = {kFmtMono8, kFmtMono16};
-const uint32_t kSourceFormats[] = {QORLIB3_PIXFMT_MONO8, QORLIB3_PIXFMT_MONO16, QORLIB3_PIXFMT_RGB};
+const EnumEntry kPatterns[] = {{kPatGradient, "Gradient"},
+                               {kPatMovingBar, "MovingBar"},
+                               {kPatCheckerboard, "Checkerboard"},
+                               {kPatNoise, "Noise"},
+                               {kPatUploaded, "UploadedImage"}};
+const EnumEntry kFormats[] = {{kFmtMono8, "Mono8"}, {kFmtMono16, "Mono16"}};
 
 // Scalars keep their value in the finest unit; the native unit is listed first.
-const OptionDef kTestPattern = {kTypeTestPattern, OPT_ENUM, 0, 0, 0, {}, kPatternsAll, 5, 0};
-const OptionDef kTestPatternNoUpload = {kTypeTestPattern, OPT_ENUM, 0, 0, 0, {},
-                                        kPatternsAll, 4, 0};
-const OptionDef kPixelFormat = {kTypePixelFormat, OPT_ENUM, 0, 0, 0, {}, kFormats, 2, 0};
-const OptionDef kExposure = {kTypeExposureTime, OPT_SCALAR, 1000, 1000000, 20000,
-                             {{kUnitUs, 1}, {kUnitMs, 1000}}, nullptr, 0, 0};
-const OptionDef kFrameRate = {kTypeFrameRate, OPT_SCALAR, 0, 1000000, 25000,
-                              {{kUnitHz, 1000}, {kUnitMHz, 1}}, nullptr, 0, 0};
-const OptionDef kGain = {kTypeGain, OPT_SCALAR, 0, 48, 0, {{kUnitDb, 1}, {0, 0}}, nullptr, 0, 0};
-const OptionDef kSourceFormat = {kTypePixelFormat, OPT_ENUM, 0, 0, 0, {}, kSourceFormats, 3, 0};
-// 0: the source's own size.
-const OptionDef kWidth = {kTypeWidth, OPT_SCALAR, 0, 8192, 0, {{kUnitPixels, 1}, {0, 0}},
+const FeatureDesc kTestPattern = {kTypeTestPattern, "TestPattern", FEATURE_ENUM, true, 0, 0, 0,
+                                  0, {kNoUnit, kNoUnit}, kPatterns, 5, 0};
+const FeatureDesc kTestPatternNoUpload = {kTypeTestPattern, "TestPattern", FEATURE_ENUM, true,
+                                          0, 0, 0, 0, {kNoUnit, kNoUnit}, kPatterns, 4, 0};
+const FeatureDesc kPixelFormat = {kTypePixelFormat, "PixelFormat", FEATURE_ENUM, true, 0, 0, 0,
+                                  0, {kNoUnit, kNoUnit}, kFormats, 2, 0};
+const FeatureDesc kExposure = {kTypeExposureTime, "ExposureTime", FEATURE_SCALAR, true,
+                               1000, 1000000, 20000, 0, {unit_us(1), unit_ms(1000)},
+                               nullptr, 0, 0};
+const FeatureDesc kFrameRate = {kTypeFrameRate, "FrameRate", FEATURE_SCALAR, true,
+                                0, 1000000, 25000, 0, {unit_hz(1000), unit_mhz(1)},
+                                nullptr, 0, 0};
+const FeatureDesc kGain = {kTypeGain, "Gain", FEATURE_SCALAR, true, 0, 48, 0, 0,
+                           {unit_db(1), kNoUnit}, nullptr, 0, 0};
+const FeatureDesc kRoi = {kTypeRoi, "ROI", FEATURE_RECT, true, 0, 0, 0, 0, {kNoUnit, kNoUnit},
                           nullptr, 0, 0};
-const OptionDef kHeight = {kTypeHeight, OPT_SCALAR, 0, 8192, 0, {{kUnitPixels, 1}, {0, 0}},
-                           nullptr, 0, 0};
-const OptionDef kRoi = {kTypeRoi, OPT_RECT, 0, 0, 0, {}, nullptr, 0, 0};
-const OptionDef kLineScanMode = {kTypeLineScanMode, OPT_SCALAR, 0, 3, 0, {}, nullptr, 0, 0};
-const OptionDef kLineRate = {kTypeLineRate, OPT_SCALAR, 100, 100000, 10240,
-                             {{kUnitHz, 1}, {0, 0}}, nullptr, 0, 0};
-const OptionDef kLineTrigger = {kTypeLineTrigger, OPT_SCALAR, 0, 1, 0, {}, nullptr, 0, 0};
+const FeatureDesc kLineScanMode = {kTypeLineScanMode, "LineScanMode", FEATURE_SCALAR, true,
+                                   0, 3, 0, 0, {kNoUnit, kNoUnit}, nullptr, 0, 0};
+const FeatureDesc kLineRate = {kTypeLineRate, "LineRate", FEATURE_SCALAR, true,
+                               100, 100000, 10240, 0, {unit_hz(1), kNoUnit}, nullptr, 0, 0};
+const FeatureDesc kLineTrigger = {kTypeLineTrigger, "LineTrigger", FEATURE_SCALAR, true,
+                                  0, 1, 0, 0, {kNoUnit, kNoUnit}, nullptr, 0, 0};
 
-const InfoDef kTemp = {kInfoSensorTemp, INFO_TEMPERATURE, kUnitC};
-const InfoDef kCounter = {kInfoFrameCounter, INFO_FRAME_COUNTER, kUnitFrames};
-const InfoDef kFirmware = {kInfoFirmwareBuild, INFO_NOT_SCALAR, 0};
-const InfoDef kSourceCounter = {kInfoFrameCounter, INFO_SOURCE, kUnitFrames};
-const InfoDef kSourceDropped = {kInfoFramesDropped, INFO_SOURCE, kUnitFrames};
-const InfoDef kSourceRate = {kInfoSourceRate, INFO_SOURCE, kUnitMHz};
-const InfoDef kSourceEnded = {kInfoStreamEnded, INFO_SOURCE, kUnitFlag};
+const FeatureDesc kTemp = {kInfoSensorTemp, "SensorTemp", FEATURE_INFO, false, 0, 0, 0, 0,
+                           {unit_c(1), kNoUnit}, nullptr, 0, 0};
+const FeatureDesc kCounter = {kInfoFrameCounter, "FrameCounter", FEATURE_INFO, false, 0, 0, 0, 0,
+                              {unit_frames(), kNoUnit}, nullptr, 0, 0};
+const FeatureDesc kFirmware = {kInfoFirmwareBuild, "FirmwareBuild", FEATURE_INFO_TEXT, false,
+                               0, 0, 0, 0, {kNoUnit, kNoUnit}, nullptr, 0, 0};
 
-const OptionDef *const kOptions1[] = {&kTestPattern, &kPixelFormat, &kExposure,
-                                      &kFrameRate,   &kGain,        &kRoi};
-const OptionDef *const kOptionsCamera[] = {&kTestPatternNoUpload, &kFrameRate};
-const OptionDef *const kOptionsData[] = {&kFrameRate};
-const OptionDef *const kOptionsLine[] = {&kLineScanMode, &kLineRate, &kLineTrigger};
-const OptionDef *const kOptionsSource[] = {&kSourceFormat, &kWidth, &kHeight};
+const FeatureDesc *const kOptions1[] = {&kTestPattern, &kPixelFormat, &kExposure,
+                                        &kFrameRate,   &kGain,        &kRoi};
+const FeatureDesc *const kOptionsCamera[] = {&kTestPatternNoUpload, &kFrameRate};
+const FeatureDesc *const kOptionsData[] = {&kFrameRate};
+const FeatureDesc *const kOptionsLine[] = {&kLineScanMode, &kLineRate, &kLineTrigger};
 
-const InfoDef *const kInfos1[] = {&kTemp, &kCounter, &kFirmware};
-const InfoDef *const kInfosCamera[] = {&kCounter};
-const InfoDef *const kInfosSource[] = {&kSourceCounter, &kSourceDropped, &kSourceRate,
-                                       &kSourceEnded};
+const FeatureDesc *const kInfos1[] = {&kTemp, &kCounter, &kFirmware};
+const FeatureDesc *const kInfosCamera[] = {&kCounter};
 
-const SystemDef kSystems[] = {
-    {1, "SimMono8", QORLIB3_KIND_IMAGE, 640, 480, 8, 1, QORLIB3_PIXFMT_MONO8,
-     QORLIB3_LAYOUT_PLANAR_MONO, false, true, true, 2, true, kOptions1, 6, kInfos1, 3},
-    {2, "SimRaw8", QORLIB3_KIND_IMAGE, 1024, 768, 8, 1, QORLIB3_PIXFMT_RAW8,
-     QORLIB3_LAYOUT_PLANAR_MONO, false, false, false, 1, true, kOptionsCamera, 2, kInfosCamera,
-     1},
-    {3, "SimMono16", QORLIB3_KIND_IMAGE, 640, 480, 16, 1, QORLIB3_PIXFMT_MONO16,
-     QORLIB3_LAYOUT_PLANAR_MONO, false, false, false, 1, true, kOptionsCamera, 2, kInfosCamera,
-     1},
-    {4, "SimColor24", QORLIB3_KIND_IMAGE, 640, 480, 8, 3, QORLIB3_PIXFMT_RGB,
-     QORLIB3_LAYOUT_BGR_PACKED, false, false, false, 1, true, kOptionsCamera, 2, kInfosCamera,
-     1},
-    {5, "SimDataDevice", 5, 4096, 1, 8, 1, 0, 0, false, false, false, 1, true, kOptionsData, 1,
-     kInfosCamera, 1},
-    {6, "SimMinimal", QORLIB3_KIND_IMAGE, 320, 240, 8, 1, QORLIB3_PIXFMT_MONO8,
-     QORLIB3_LAYOUT_PLANAR_MONO, false, false, false, 0, false, kOptionsCamera, 2, nullptr, 0},
-    {8, "SimLineScan", QORLIB3_KIND_IMAGE, 2048, 256, 8, 1, QORLIB3_PIXFMT_MONO8,
-     QORLIB3_LAYOUT_PLANAR_MONO, true, false, false, 0, true, kOptionsLine, 3, nullptr, 0},
-    // The size and format come from the pipeline's negotiated caps (source.cpp).
-    {9, "SimSource", QORLIB3_KIND_IMAGE, 0, 0, 8, 1, QORLIB3_PIXFMT_MONO8,
-     QORLIB3_LAYOUT_PLANAR_MONO, false, false, false, 1, true, kOptionsSource, 3, kInfosSource,
-     4},
+//  desc: id, name, sensor, options, infos, input controls, transfer control, output,
+//  attributes; then kind, bits per element, elements per pixel, format, layout, line scan.
+const SyntheticDef kSystems[] = {
+    {{1, "SimMono8", 640, 480, kOptions1, 6, kInfos1, 3, 2, true, true, 3},
+     QORLIB3_KIND_IMAGE, 8, 1, QORLIB3_PIXFMT_MONO8, QORLIB3_LAYOUT_PLANAR_MONO, false},
+    {{2, "SimRaw8", 1024, 768, kOptionsCamera, 2, kInfosCamera, 1, 1, true, false, 0},
+     QORLIB3_KIND_IMAGE, 8, 1, QORLIB3_PIXFMT_RAW8, QORLIB3_LAYOUT_PLANAR_MONO, false},
+    {{3, "SimMono16", 640, 480, kOptionsCamera, 2, kInfosCamera, 1, 1, true, false, 0},
+     QORLIB3_KIND_IMAGE, 16, 1, QORLIB3_PIXFMT_MONO16, QORLIB3_LAYOUT_PLANAR_MONO, false},
+    {{4, "SimColor24", 640, 480, kOptionsCamera, 2, kInfosCamera, 1, 1, true, false, 0},
+     QORLIB3_KIND_IMAGE, 8, 3, QORLIB3_PIXFMT_RGB, QORLIB3_LAYOUT_BGR_PACKED, false},
+    {{5, "SimDataDevice", 4096, 1, kOptionsData, 1, kInfosCamera, 1, 1, true, false, 0},
+     5, 8, 1, 0, 0, false},
+    {{6, "SimMinimal", 320, 240, kOptionsCamera, 2, nullptr, 0, 0, false, false, 0},
+     QORLIB3_KIND_IMAGE, 8, 1, QORLIB3_PIXFMT_MONO8, QORLIB3_LAYOUT_PLANAR_MONO, false},
+    {{8, "SimLineScan", 2048, 256, kOptionsLine, 3, nullptr, 0, 0, true, false, 0},
+     QORLIB3_KIND_IMAGE, 8, 1, QORLIB3_PIXFMT_MONO8, QORLIB3_LAYOUT_PLANAR_MONO, true},
 };
+constexpr uint32_t kSystemCount = sizeof(kSystems) / sizeof(kSystems[0]);
 }  // namespace
 
-const SystemDef *catalogue_find(uint32_t systemId) {
-  for (const SystemDef &s : kSystems)
-    if (s.id == systemId) return &s;
+const SyntheticDef *catalogue_find(uint32_t systemId) {
+  for (const SyntheticDef &s : kSystems)
+    if (s.desc.id == systemId) return &s;
   return nullptr;
+}
+
+const SyntheticDef *catalogue_at(uint32_t index) {
+  return index < kSystemCount ? &kSystems[index] : nullptr;
 }
 
 }  // namespace sim
