@@ -6,6 +6,7 @@
 #include <gst/gst.h>
 #include <gst/video/video.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -29,6 +30,11 @@ struct Source {
 
   Ring *ring = nullptr;  // the system's: frames wait there for the client
   uint64_t madeBase = 0;  // frames made before the last restart
+
+  // Set by whichever thread posts an error or the end of the stream, so that the client's
+  // frame calls look at the bus only then (and now and then, to drain the other messages).
+  std::atomic<bool> busNews{false};
+  int64_t busPolledAt = 0;
 
   // Shared with the streaming thread, under lock.
   std::mutex lock;
@@ -54,11 +60,14 @@ struct Source {
 namespace {
 constexpr int64_t kFirstFrameNs = 10000000000;  // how long Init waits for the format
 constexpr int64_t kSliceNs = 20000000;          // bus checks while a wait goes on
+constexpr int64_t kBusQuietNs = 100000000;      // the bus drained at least this often
 
 bool g_gstReady = false;
 
 // Every task the pipeline makes runs on the source's own pool.
 GstBusSyncReply on_bus_sync(GstBus *, GstMessage *m, gpointer data) {
+  if (GST_MESSAGE_TYPE(m) == GST_MESSAGE_ERROR || GST_MESSAGE_TYPE(m) == GST_MESSAGE_EOS)
+    static_cast<Source *>(data)->busNews = true;
   if (GST_MESSAGE_TYPE(m) != GST_MESSAGE_STREAM_STATUS) return GST_BUS_PASS;
   GstStreamStatusType type;
   GstElement *owner = nullptr;
@@ -129,8 +138,17 @@ GstPadProbeReturn on_flush(GstPad *, GstPadProbeInfo *info, gpointer data) {
 
 // The pipeline's errors and end of stream, from the bus; also the drops into the statistics.
 void poll_bus(Source *s) {
+  bool news = s->busNews.exchange(false);
+  int64_t now = now_ns();
+  if (!news && now - s->busPolledAt < kBusQuietNs) {
+    ring_report(*s->ring);
+    return;
+  }
+  s->busPolledAt = now;
+  bool found = false;
   while (GstMessage *m = gst_bus_pop_filtered(
              s->bus, static_cast<GstMessageType>(GST_MESSAGE_ERROR | GST_MESSAGE_EOS))) {
+    found = true;
     if (GST_MESSAGE_TYPE(m) == GST_MESSAGE_EOS) {
       s->ended = true;
     } else if (s->error.empty()) {
@@ -142,6 +160,8 @@ void poll_bus(Source *s) {
     }
     gst_message_unref(m);
   }
+  // Told before the message reached the bus: look again next time.
+  if (news && !found) s->busNews = true;
   ring_report(*s->ring);
 }
 
