@@ -257,4 +257,51 @@ TEST(SimSourceRing, EveryBlockHoldsTheFrameItsDescriptionNamed) {
             0);
 }
 
+// A source far faster than a client that reads nothing, with a ring as deep as a million
+// frames: the bytes bound it to what fits, the rest counted as dropped.
+TEST(SimSourceRing, TheByteBoundHoldsForASourceThatNobodyReads) {
+  constexpr uint32_t kFramesDropped = 0x500004;
+  const uint64_t kFrame = 640 * 480;
+  std::string source = "videotestsrc num-buffers=40 ! video/x-raw,format=GRAY8,width=640,"
+                       "height=480,framerate=1000/1";
+  EXPECT_EQ(InChild({{"QORSIM_SOURCE", source},
+                     {"QORSIM_BUFFERS", "1000000"},
+                     {"QORSIM_BUFFER_BYTES", std::to_string(3 * kFrame + kFrame / 2)}},
+                    [&] {
+                      Sim s;
+                      if (int rc = Open(s, 9)) return rc;
+                      QorHandle counter = 0, dropped = 0;
+                      CHILD_CHECK(QorVoz3SystemGetCInterface(s.sys, kFrameCounter, 0, &counter,
+                                                             &s.e) == 0);
+                      CHILD_CHECK(QorVoz3SystemGetCInterface(s.sys, kFramesDropped, 0, &dropped,
+                                                             &s.e) == 0);
+                      int32_t made = 0, lost = 0;
+                      uint32_t unit = 0;
+                      // Bounded: until the source made all its frames.
+                      for (int i = 0; i < 10000 && made < 40; ++i) {
+                        CHILD_CHECK(QorVoz3GetInfoScalarVal(counter, &made, &unit, &s.e) == 0);
+                        usleep(1000);
+                      }
+                      CHILD_CHECK(made == 40);
+                      CHILD_CHECK(QorVoz3GetInfoScalarVal(dropped, &lost, &unit, &s.e) == 0);
+                      CHILD_CHECK(lost == 37);  // 3 frames fit in the bytes
+                      int read = 0;
+                      while (QorVoz3InDInterfaceWait(s.in, 300, &s.e) == 0) {
+                        uint64_t ready = 0, done = 0;
+                        std::vector<uint8_t> frame(kFrame);
+                        CHILD_CHECK(QorVoz3InDInterfaceQueryReady(s.in, &ready, &s.e) == 0);
+                        CHILD_CHECK(ready == kFrame);
+                        CHILD_CHECK(QorVoz3InDInterfaceBeginBlock(s.in, &s.e) == 0);
+                        CHILD_CHECK(QorVoz3InDInterfaceTransfer(s.in, frame.data(), ready, &done,
+                                                                &s.e) == 0);
+                        CHILD_CHECK(QorVoz3InDInterfaceEndBlock(s.in, &s.e) == 0);
+                        ++read;
+                      }
+                      CHILD_CHECK(read == 3);
+                      CHILD_CHECK(QorVoz3Exit(&s.e) == 0);
+                      return 0;
+                    }),
+            0);
+}
+
 }  // namespace
