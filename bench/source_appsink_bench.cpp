@@ -166,13 +166,19 @@ int main(int argc, char **argv) {
       std::printf("\n");
     }
     for (int against = 1; against <= 2; ++against) {
-      double f = Median(fps[0]) / Median(fps[against]), c = Median(cpu[0]) / Median(cpu[against]);
-      std::printf("%dx%d median, library against %s: %.0f against %.0f frames/s: %.2fx "
-                  "(target >= 0.95) %s; CPU per frame %.3f against %.3f ms: %.2fx "
-                  "(target <= 1.05) %s\n",
-                  s.width, s.height, names[against], Median(fps[0]), Median(fps[against]), f,
-                  f >= 0.95 ? "met" : "NOT met", Median(cpu[0]) * 1e3, Median(cpu[against]) * 1e3,
-                  c, c <= 1.05 ? "met" : "NOT met");
+      // Ratios within a round first: a busy machine slows a whole round, not one side of it.
+      std::vector<double> fr, cr;
+      for (int r = 0; r < rounds; ++r) {
+        fr.push_back(fps[0][r] / fps[against][r]);
+        cr.push_back(cpu[0][r] / cpu[against][r]);
+      }
+      double f = Median(fr), c = Median(cr);
+      std::printf("%dx%d library against %s: medians %.0f against %.0f frames/s, %.3f against "
+                  "%.3f ms CPU/frame; median of the rounds' ratios: frames/s %.2fx (target >= "
+                  "0.95) %s, CPU per frame %.2fx (target <= 1.05) %s\n",
+                  s.width, s.height, names[against], Median(fps[0]), Median(fps[against]),
+                  Median(cpu[0]) * 1e3, Median(cpu[against]) * 1e3, f,
+                  f >= 0.95 ? "met" : "NOT met", c, c <= 1.05 ? "met" : "NOT met");
     }
     std::printf("%dx%d library frames read: %d of %d\n", s.width, s.height, libFrames,
                 n * rounds);
