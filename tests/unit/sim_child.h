@@ -22,8 +22,9 @@
 
 #include "scratch_folder.h"
 
-// How long a child may take before it is killed and the test fails.
-const int CHILD_TIMEOUT_MS = 60000;
+// How long a child may take before it is killed and the test fails: far above what any body
+// needs, and below the test program's own time-out so that the failure names the child.
+const int CHILD_TIMEOUT_MS = 30000;
 
 // The write end of the pipe to the parent, in the child; -1 in the parent.
 inline int &ChildReportFd() {
