@@ -78,10 +78,11 @@ class Outcome:
     def reported(self):
         return injected(self.case.op, self.case.value) in self.stdout
 
-    def basic_problems(self, statuses):
+    def basic_problems(self, statuses, timed=()):
         """What no run may show, whatever the call; a run that ended before its faulted call
-        tested nothing."""
-        p = [] if self.fired else ["never reached its faulted call"]
+        tested nothing, unless the call's operation is one of timed, whose calls come or not
+        as the run's timing has it."""
+        p = [] if self.fired or self.case.op in timed else ["never reached its faulted call"]
         if self.hung:
             p.append("hung")
         elif self.rc < 0:

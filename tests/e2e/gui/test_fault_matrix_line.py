@@ -3,8 +3,8 @@
 qor-line checks every call but the error record's creation (which ends it with -1 and no
 output), the data type print and the four releases of its cleanup: a checked failure prints
 "Error", the framed report and "Cleanup...Done" and ends with -1. Every run must reach its
-faulted call; a success without the work (=0, =-1) ends with the cleanup, and with -1 only after
-a report or a block without data.
+faulted call (but a wait, which comes only for a block not yet ready); a success without the
+work (=0, =-1) ends with the cleanup, and with -1 only after a report or a block without data.
 """
 import unittest
 
@@ -12,6 +12,8 @@ import fault_matrix as fm
 import harness
 
 UNCHECKED = {"DataPrintf", "SystemDestroy", "DataheaderFree", "Exit", "ErrorDataFree"}
+# Called only for a block that is not ready yet at its first query, which the timing decides.
+TIMED = {"InDInterfaceWait"}
 FRAME_RULE = "=" * 33
 
 
@@ -20,8 +22,8 @@ def waiting_for_key(lines, case):
 
 
 def problems(o):
-    p = o.basic_problems({0, 255})
-    if p:
+    p = o.basic_problems({0, 255}, TIMED)
+    if p or not o.fired:
         return p
     if o.case.value != 5:
         # A success without the work is no failure of its own; a later call that then fails
