@@ -1,7 +1,8 @@
 # package.cmake: the Debian package of the installed files (`cpack -G DEB`, scripts/package).
 set(CPACK_PACKAGE_NAME qorlib3-sdk)
 set(CPACK_PACKAGE_VENDOR "qorlib3 SDK developers")
-set(CPACK_PACKAGE_CONTACT "qorlib3 SDK developers <qorlib3-sdk@users.noreply.github.com>")
+# No mailbox of the project exists yet: a reserved domain, since lintian refuses localhost.
+set(CPACK_PACKAGE_CONTACT "qorlib3 SDK developers <qorlib3-sdk@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "qorlib3 image-acquisition SDK: console tools and stand-in library")
 # Lines of at most 80 characters, as Debian's control files want them.
 set(CPACK_PACKAGE_DESCRIPTION
