@@ -75,6 +75,9 @@ DisplayBuffer *Display_Buffer_Resize(DisplayBuffer *buffer, uint32_t width, uint
   if (depth == 0 || width == 0 || height == 0) return buffer;
 
   buffer->bitmap = Create_Bitmap(depth, width, height);
+  // Allegro hands out the pixel memory as the heap left it: until a frame lands (and for good
+  // where frames go to the transfer buffer) the screen and the histogram would show it.
+  if (buffer->bitmap) clear_bitmap(buffer->bitmap);
   QorVoz3DataheaderSetType(buffer->header, QORLIB3_KIND_IMAGE, 8, 0, nullptr);
   if (const DepthValues *d = Depth_Values(depth)) Set_Depth_Values(buffer, *d, width);
   QorVoz3DataheaderSetU32(buffer->header, QORLIB3_DH_WIDTH, width, nullptr);
