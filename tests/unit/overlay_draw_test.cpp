@@ -29,6 +29,26 @@ TEST_F(OverlayDraw, FramedImageSitsInsideAOnePixelFrame) {
   for (const Pixel &p : pixels) EXPECT_EQ(getpixel(s, p.x, p.y), p.want) << p.x << "," << p.y;
 }
 
+// The image goes to the screen straight from the display bitmap: one larger than the screen is
+// cut at its edges, and one of another depth (no straight copy) still lands framed.
+TEST_F(OverlayDraw, FramedImageIsCutAtTheScreenAndConvertedFromAnotherDepth) {
+  BITMAP *s = Screen(20, 12);
+  BITMAP *image = Bitmap(30, 20, 50);
+  Display(image);
+  Frame_Show();
+  EXPECT_EQ(Count(s, 0, 0, 20, 1, FRAME), 20);
+  EXPECT_EQ(Count(s, 0, 0, 1, 12, FRAME), 12);
+  EXPECT_EQ(Count(s, 1, 1, 20, 12, 50), 19 * 11);
+
+  s = Screen(16, 10);
+  BITMAP *wide = Bitmap(6, 4, makecol_depth(16, 255, 255, 255), 16);
+  Display(wide);
+  Frame_Show();
+  EXPECT_EQ(Count(s, 0, 0, 8, 1, FRAME) + Count(s, 0, 5, 8, 6, FRAME), 16);
+  EXPECT_EQ(Count(s, 1, 1, 7, 5, UNTOUCHED) + Count(s, 1, 1, 7, 5, FRAME), 0);
+  EXPECT_EQ(Count(s, 8, 0, 16, 10, UNTOUCHED) + Count(s, 0, 6, 8, 10, UNTOUCHED), 8 * 10 + 8 * 4);
+}
+
 TEST_F(OverlayDraw, StretchedImageFillsAllButTheLastRows) {
   BITMAP *s = Screen(40, 30);
   BITMAP *image = Bitmap(10, 6, 50);

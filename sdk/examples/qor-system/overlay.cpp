@@ -81,6 +81,22 @@ void Text_Line(BITMAP *target, const char *text, int y) {
   release_bitmap(target);
 }
 
+// The 1-pixel frame around a w x h area at (0, 0): its four sides, each a patch of its own, so
+// that no pixel inside is painted only to be covered by the image.
+void Frame_Border(int w, int h, int colour) {
+  const struct {
+    int x, y, w, h;
+  } sides[] = {{0, 0, w, 1}, {0, h - 1, w, 1}, {0, 1, 1, h - 2}, {w - 1, 1, 1, h - 2}};
+  for (const auto &side : sides) {
+    if (side.w <= 0 || side.h <= 0) continue;
+    ScreenPatch patch;
+    Patch_Begin(&patch, side.x, side.y, side.w, side.h, false);
+    rectfill(patch.bitmap, side.x - patch.x, side.y - patch.y, side.x + side.w - 1 - patch.x,
+             side.y + side.h - 1 - patch.y, colour);
+    Patch_End(patch);
+  }
+}
+
 }  // namespace
 
 void Overlay_Reset() {
@@ -239,18 +255,21 @@ void Frame_Show() {
   if (viewer.attributeViewFlag) return;   // the screen keeps the attribute lines
   BITMAP *bitmap = Display_Bitmap();
   if (!bitmap) return;
-  // The frame fills the whole area and the image lands on it: the patch needs nothing of the
-  // screen, and the frame and the image reach it in one blit instead of two.
   acquire_screen();
   ScreenPatch patch;
   if (!viewer.stretchFlag) {
-    Patch_Begin(&patch, 0, 0, bitmap->w + 2, bitmap->h + 2, false);
-    rectfill(patch.bitmap, -patch.x, -patch.y, bitmap->w + 1 - patch.x, bitmap->h + 1 - patch.y,
-             video.colours.frame);
+    Frame_Border(bitmap->w + 2, bitmap->h + 2, video.colours.frame);
+    // The image goes from the display bitmap to the screen, only what differs from it: no
+    // copy through the shared patch bitmap unless the depths differ.
     acquire_bitmap(bitmap);
-    blit(bitmap, patch.bitmap, 0, 0, 1 - patch.x, 1 - patch.y, bitmap->w, bitmap->h);
+    if (Patch_Over(&patch, bitmap, 1, 1)) {
+      Patch_End(patch);
+    } else {
+      Patch_Begin(&patch, 1, 1, bitmap->w, bitmap->h, false);
+      blit(bitmap, patch.bitmap, 0, 0, 1 - patch.x, 1 - patch.y, bitmap->w, bitmap->h);
+      Patch_End(patch);
+    }
     release_bitmap(bitmap);
-    Patch_End(patch);
   } else if (width > 0 && height > 2) {
     Patch_Begin(&patch, 0, 0, width, height - 1, false);
     rectfill(patch.bitmap, -patch.x, -patch.y, width - patch.x, height - 2 - patch.y,
