@@ -148,15 +148,32 @@ TEST_F(OverlayDraw, SingleStepPromptStartsAtTheCentre) {
   EXPECT_EQ(getpixel(s, 299, 50), UNTOUCHED);
 }
 
+// Before the graphics mode (or after it ended) there is no screen: every drawing that goes to
+// it leaves the display bitmap and the histogram's bins as they were, whatever status it is
+// handed.
 TEST_F(OverlayDraw, NoScreenDrawsNothingAndDoesNotCrash) {
-  Display(Bitmap(10, 6, 50));
+  ASSERT_EQ(screen, nullptr);
+  BITMAP *image = Bitmap(10, 6, 50);
+  Display(image);
   viewer.histogramFlag = true;
+  for (int x = 0; x < 256; ++x) overlay.bins[x] = static_cast<uint32_t>(x);
+  const OverlayStatus statuses[] = {
+      {"Read", "DIRECT_TO_BMP", 307200, false, ""},
+      {"Read", "TO_BUFFER", 0, true, "Bad input data type"},
+      {nullptr, nullptr, 0, true, nullptr},
+  };
+  for (const OverlayStatus &status : statuses) {
+    Frame_Show(status);
+    Status_Lines_Draw(status);
+  }
   Frame_Show();
+  Status_Lines_Draw();
   Single_Step_Prompt();
   Histogram_Draw();
-  Status_Lines_Draw();
   Frame_Rate_Draw();
   Frame_Rate_Draw();
+  EXPECT_EQ(Count(image, 0, 0, 10, 6, 50), 10 * 6);
+  for (int x = 0; x < 256; ++x) ASSERT_EQ(overlay.bins[x], static_cast<uint32_t>(x)) << x;
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "acquisition.h"
 #include "control_table.h"
 #include "display_buffer.h"
 #include "screen_patch.h"
@@ -232,14 +231,12 @@ void Attributes_Draw() {
   }
 }
 
-void Frame_Show() {
+void Frame_Show(const OverlayStatus &status) {
   if (!screen) return;
   const int width = Overlay_Screen_W();
   const int height = Overlay_Screen_H();
-  if (cycle.badTypeFlag) {
-    char message[MESSAGE_BUFFER_SIZE];
-    std::snprintf(message, sizeof message, "%.*s", static_cast<int>(MESSAGE_BUFFER_SIZE - 1),
-                  cycle.messageBuffer);
+  if (status.badType) {
+    const char *message = status.message ? status.message : "";
     const int bg = video.colours.background;
     const int length = text_length(font, message);
     acquire_screen();
@@ -330,20 +327,19 @@ void Frame_Rate_Draw() {
   Patch_End(patch);
 }
 
-void Status_Line_Format(char *buffer, unsigned size, int line) {
+void Status_Line_Format(char *buffer, unsigned size, int line, const OverlayStatus &status) {
   if (!buffer || size == 0) return;
   buffer[0] = '\0';
   switch (line) {
-    case 0: {
-      const char *name = cycle.stateName ? cycle.stateName : State_Name(cycle.state);
-      std::snprintf(buffer, size, "State [%-20s] %s ReadySize %10u ESC exit", name,
+    case 0:
+      std::snprintf(buffer, size, "State [%-20s] %s ReadySize %10u ESC exit",
+                    status.stateName ? status.stateName : "?",
                     viewer.stretchFlag ? "Stretch" : "Not Stretch",
-                    static_cast<unsigned>(static_cast<uint32_t>(cycle.readySize)));
+                    static_cast<unsigned>(status.readySize));
       break;
-    }
     case 1:
-      std::snprintf(buffer, size, "Transport:%s Mode %s", Transport_Name(cycle.transport),
-                    Video_Mode_Text());
+      std::snprintf(buffer, size, "Transport:%s Mode %s",
+                    status.transportName ? status.transportName : "?", Video_Mode_Text());
       break;
     case 2:
       std::snprintf(buffer, size, "Screen : %s", Header_Text(viewer.displayBuffer, true));
@@ -356,7 +352,7 @@ void Status_Line_Format(char *buffer, unsigned size, int line) {
   }
 }
 
-void Status_Lines_Draw() {
+void Status_Lines_Draw(const OverlayStatus &status) {
   // The control rows draw on the screen too; without one there is nothing to draw on.
   if (!screen) return;
   static char line[LINE_SIZE];
@@ -369,7 +365,7 @@ void Status_Lines_Draw() {
   Patch_Begin(&patch, 0, y, Overlay_Screen_W(), static_cast<int>(entries + 4) * overlay.lineHeight,
               true);
   for (int i = 0; i < 4; ++i) {
-    Status_Line_Format(line, sizeof line, i);
+    Status_Line_Format(line, sizeof line, i, status);
     Text_Out_Cached(patch.bitmap, TEXT_SLOT_STATUS + static_cast<unsigned>(i), line, -patch.x,
                     y - patch.y, video.colours.text, video.colours.background);
     y += overlay.lineHeight;
