@@ -5,6 +5,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -160,6 +162,27 @@ TEST_F(BmpSave, BytesThatDoNotFitLeaveTheOldFileWhole) {
     EXPECT_EQ(Read(Scratch("a.bmp")), old);
     EXPECT_EQ(Names(folder), before);
   }
+}
+
+// The same on a real full device, a 64 kB tmpfs holding the old file, where the machine lets a
+// test mount one (root, in a mount namespace of the child's own).
+TEST_F(BmpSave, FullDeviceLeavesTheOldFileWhole) {
+  const std::string small = Scratch("small");
+  ASSERT_EQ(mkdir(small.c_str(), 0755), 0);
+  enum { MOUNTED_NOT = 200, OLD_CHANGED, LEFT_OVER };
+  const int result = In_Child([&] {
+    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) ||
+        mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0)
+      return static_cast<int>(MOUNTED_NOT);
+    const std::vector<uint8_t> old = Pattern(30000, 5);
+    Write(small + "/a.bmp", old);
+    const int saved = Save(small + "/a.bmp");
+    if (Read(small + "/a.bmp") != old) return static_cast<int>(OLD_CHANGED);
+    if (Names(small) != std::set<std::string>{"a.bmp"}) return static_cast<int>(LEFT_OVER);
+    return Exit_Code(saved);
+  });
+  if (result == MOUNTED_NOT) GTEST_SKIP() << "no tmpfs can be mounted here";
+  EXPECT_EQ(result, ENOSPC);
 }
 
 // A folder the program may not write to: as root the permissions would not stop it, so the
