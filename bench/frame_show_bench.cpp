@@ -42,16 +42,20 @@ void Show(benchmark::State &state, bool before) {
   Video_Reset();
   video.depth = 8;
   video.colours.frame = FRAME_COLOUR;
-  BITMAP *frames[2] = {create_bitmap_ex(8, w, h), create_bitmap_ex(8, w, h)};
+  // Each image the inside of a bitmap with a 1-pixel margin, as the display buffer makes it.
+  BITMAP *framed[2] = {create_bitmap_ex(8, w + 2, h + 2), create_bitmap_ex(8, w + 2, h + 2)};
+  BITMAP *frames[2] = {create_sub_bitmap(framed[0], 1, 1, w, h),
+                       create_sub_bitmap(framed[1], 1, 1, w, h)};
   clear_to_color(frames[0], 0);
   clear_to_color(frames[1], 255);
   screen = create_bitmap_ex(8, static_cast<int>(state.range(2)), static_cast<int>(state.range(3)));
   clear_to_color(screen, 0);
-  DisplayBuffer display{QORLIB3_NONE, frames[0], static_cast<uint32_t>(w)};
+  DisplayBuffer display{QORLIB3_NONE, frames[0], static_cast<uint32_t>(w), framed[0]};
   viewer.displayBuffer = &display;
   unsigned n = 0;
   for (auto _ : state) {
-    display.bitmap = frames[n++ & 1];
+    display.bitmap = frames[n & 1];
+    display.framed = framed[n++ & 1];
     if (before) Through_Scratch(display.bitmap);
     else Frame_Show();
     benchmark::ClobberMemory();
@@ -61,8 +65,10 @@ void Show(benchmark::State &state, bool before) {
   Patch_Release();
   destroy_bitmap(screen);
   screen = nullptr;
-  destroy_bitmap(frames[0]);
-  destroy_bitmap(frames[1]);
+  for (int i = 0; i < 2; ++i) {
+    destroy_bitmap(frames[i]);
+    destroy_bitmap(framed[i]);
+  }
 }
 
 void BM_FrameShow_Before(benchmark::State &state) { Show(state, true); }

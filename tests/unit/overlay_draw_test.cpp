@@ -29,6 +29,37 @@ TEST_F(OverlayDraw, FramedImageSitsInsideAOnePixelFrame) {
   for (const Pixel &p : pixels) EXPECT_EQ(getpixel(s, p.x, p.y), p.want) << p.x << "," << p.y;
 }
 
+// The display buffer's own bitmap is the inside of one with a 1-pixel margin: the frame is
+// drawn there (whatever the margin held) and reaches the screen with the image, the same pixels
+// as an image without a margin gives. Cut at the screen's edges alike.
+TEST_F(OverlayDraw, FramedImageFromTheMarginIsTheSameAsWithout) {
+  struct Case {
+    int screenW, screenH;
+  } cases[] = {{64, 48}, {9, 5}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.screenW);
+    BITMAP *plainScreen = Screen(c.screenW, c.screenH);
+    BITMAP *image = Bitmap(10, 6, 50);
+    putpixel(image, 9, 5, 60);
+    Display(image);
+    Frame_Show();
+
+    BITMAP *s = Screen(c.screenW, c.screenH);
+    BITMAP *framed = Bitmap(12, 8, 33);   // a margin of another colour: painted over
+    BITMAP *inside = create_sub_bitmap(framed, 1, 1, 10, 6);
+    clear_to_color(inside, 50);
+    putpixel(inside, 9, 5, 60);
+    Display(inside);
+    viewer.displayBuffer->framed = framed;
+    Frame_Show();
+    for (int y = 0; y < c.screenH; ++y)
+      for (int x = 0; x < c.screenW; ++x)
+        ASSERT_EQ(getpixel(s, x, y), getpixel(plainScreen, x, y)) << x << "," << y;
+    EXPECT_EQ(getpixel(framed, 0, 0), FRAME);
+    destroy_bitmap(inside);
+  }
+}
+
 // The image goes to the screen straight from the display bitmap: one larger than the screen is
 // cut at its edges, and one of another depth (no straight copy) still lands framed.
 TEST_F(OverlayDraw, FramedImageIsCutAtTheScreenAndConvertedFromAnotherDepth) {

@@ -127,6 +127,27 @@ TEST_F(DisplayBufferTest, OversizedFrameGetsNoBitmap) {
   EXPECT_EQ(Value(b, QORLIB3_DH_HEIGHT), 70000u);
 }
 
+// The image bitmap is the inside of one a pixel larger on every side (the frame's margin): the
+// rows the library writes are the inside's, and the margin is the framed bitmap's alone.
+TEST_F(DisplayBufferTest, BitmapIsTheInsideOfAFramedOne) {
+  for (int depth : {8, 16, 24, 32}) {
+    SCOPED_TRACE(depth);
+    video.depth = depth;
+    DisplayBuffer *b = Display_Buffer_Create(7, 5);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b->bitmap, nullptr);
+    ASSERT_NE(b->framed, nullptr);
+    EXPECT_EQ(b->framed->w, 9);
+    EXPECT_EQ(b->framed->h, 7);
+    EXPECT_TRUE(is_memory_bitmap(b->bitmap));
+    const int bytes = (depth + 7) / 8;
+    for (int y = 0; y < 5; ++y) EXPECT_EQ(b->bitmap->line[y], b->framed->line[y + 1] + bytes) << y;
+    ASSERT_EQ(Display_Buffer_Resize(b, 0, 0), b);
+    EXPECT_EQ(b->bitmap, nullptr);
+    EXPECT_EQ(b->framed, nullptr);
+  }
+}
+
 // Fills the heap with a pattern where the next bitmaps of this size will come from: blocks
 // are filled and freed, and the allocator hands the same memory out again.
 void Soil_Heap(size_t bytes, unsigned char pattern) {

@@ -80,8 +80,17 @@ void Text_Line(BITMAP *target, const char *text, int y) {
   release_bitmap(target);
 }
 
-// The 1-pixel frame around a w x h area at (0, 0): its four sides, each a patch of its own, so
-// that no pixel inside is painted only to be covered by the image.
+// The four 1-pixel sides of the w x h area (at least 3 x 3) at (x, y) of target, so that no
+// pixel inside is painted only to be covered by the image.
+void Frame_Sides(BITMAP *target, int x, int y, int w, int h, int colour) {
+  rectfill(target, x, y, x + w - 1, y, colour);
+  rectfill(target, x, y + h - 1, x + w - 1, y + h - 1, colour);
+  rectfill(target, x, y + 1, x, y + h - 2, colour);
+  rectfill(target, x + w - 1, y + 1, x + w - 1, y + h - 2, colour);
+}
+
+// The frame around a w x h area at (0, 0) of the screen, for an image without a margin of its
+// own: each side a patch, sent apart from the image.
 void Frame_Border(int w, int h, int colour) {
   const struct {
     int x, y, w, h;
@@ -254,10 +263,23 @@ void Frame_Show(const OverlayStatus &status) {
   if (!bitmap) return;
   acquire_screen();
   ScreenPatch patch;
-  if (!viewer.stretchFlag) {
+  BITMAP *framed = viewer.displayBuffer->framed;
+  if (!viewer.stretchFlag && framed && framed->w == bitmap->w + 2 && framed->h == bitmap->h + 2) {
+    // The frame is drawn in the margin around the image and both go from there to the screen,
+    // only what differs from it, in one copy: nothing is filled or copied twice.
+    Frame_Sides(framed, 0, 0, framed->w, framed->h, video.colours.frame);
+    acquire_bitmap(framed);
+    if (Patch_Over(&patch, framed, 0, 0)) {
+      Patch_End(patch);
+    } else {   // a screen of another depth: converted on the way through the patch bitmap
+      Patch_Begin(&patch, 0, 0, framed->w, framed->h, false);
+      blit(framed, patch.bitmap, 0, 0, -patch.x, -patch.y, framed->w, framed->h);
+      Patch_End(patch);
+    }
+    release_bitmap(framed);
+  } else if (!viewer.stretchFlag) {
+    // An image without a margin: the frame's sides go to the screen apart from it.
     Frame_Border(bitmap->w + 2, bitmap->h + 2, video.colours.frame);
-    // The image goes from the display bitmap to the screen, only what differs from it: no
-    // copy through the shared patch bitmap unless the depths differ.
     acquire_bitmap(bitmap);
     if (Patch_Over(&patch, bitmap, 1, 1)) {
       Patch_End(patch);
