@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "bmp_fixture.h"
+#include "file_replace.h"
 
 namespace {
 
@@ -182,10 +183,10 @@ TEST_F(BmpTest, ResultIsTheErrorNumberOfThisWrite) {
   const std::string missing = Scratch("no_such_folder/x.bmp");
   EXPECT_NE(Bmp_Write(missing.c_str(), b.get(), Grey_Palette().data()), 0);
   EXPECT_TRUE(Read(missing).empty());
-  // Opened, but every write fails: the failure must show in the result too.
+  // A device is refused before a byte is written; writes that fail are bmp_save_test's.
   if (FILE *full = std::fopen("/dev/full", "wb")) {
     std::fclose(full);
-    EXPECT_EQ(Bmp_Write("/dev/full", b.get(), Grey_Palette().data()), ENOSPC);
+    EXPECT_EQ(Bmp_Write("/dev/full", b.get(), Grey_Palette().data()), FILE_NOT_REGULAR);
   }
 
   errno = EACCES;  // left over from an earlier call: must not make a good write look failed
