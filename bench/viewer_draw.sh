@@ -7,7 +7,11 @@
 #  2. X requests per frame (image puts and all requests, counted by a preloaded library), with
 #     the histogram off and on;
 #  3. CPU (program + X server) at the default 25 frames/s over 20 s, and in the single-step pause.
-#   bench/viewer_draw.sh BUILD_DIR BASE_BUILD_DIR [SECONDS (5)] [ROUNDS (3)] [DEPTH (24)]
+#   bench/viewer_draw.sh BUILD_DIR BASE_BUILD_DIR [SECONDS (5)] [ROUNDS (3)] [DEPTH (24)] [SIZES]
+# With SIZES (frame sizes, e.g. "640x480,2448x2048") only the frame display is measured instead:
+# qor-system s9 on videotestsrc pattern=blink (GRAY8, as fast as the viewer reads) at each size,
+# frames/s and CPU per frame against the other build, rounds alternating, on one Xvfb as large
+# as the largest frame (the viewer's screen the same size).
 # BASE_BUILD_DIR holds the viewer measured against (its bin/qor-system and lib/libqorlib3.so).
 # Use release builds (scripts/build DIR -DCMAKE_BUILD_TYPE=Release -DQOR_TESTS=OFF).
 set -euo pipefail
@@ -17,6 +21,7 @@ base=${2:?usage: bench/viewer_draw.sh BUILD_DIR BASE_BUILD_DIR [SECONDS] [ROUNDS
 seconds=${3:-5}
 rounds=${4:-3}
 depth=${5:-24}
+sizes=${6:-}
 for f in "$build/bin/qor-system" "$build/bin/viewer_bare_loop" "$build/lib/x_request_count.so" \
          "$base/bin/qor-system"; do
   [ -e "$f" ] || { echo "missing $f: build it first (scripts/build)" >&2; exit 1; }
@@ -33,11 +38,17 @@ finish() {
 }
 trap finish EXIT
 
-xvfb_start "$depth"
+screen=800x600
+if [ -n "$sizes" ]; then
+  # Room for the largest frame and its 1-pixel border.
+  screen=$(echo "$sizes" | tr ',' '\n' | awk -Fx '$1 + 2 > w { w = $1 + 2 } $2 + 2 > h { h = $2 + 2 }
+                                            END { print w "x" h }')
+fi
+xvfb_start "$depth" "$screen"
 
 echo "load before: $(uptime)"
 BUILD=$build BASE=$base SECONDS_RUN=$seconds ROUNDS=$rounds WORK=$work XVFB_PID=$xvfb_pid \
-  DEPTH=$depth python3 - <<'PY'
+  DEPTH=$depth SIZES=$sizes SCREEN=$screen python3 - <<'PY'
 import os, re, resource, select, statistics, subprocess, time
 
 build, base, work = os.environ["BUILD"], os.environ["BASE"], os.environ["WORK"]
@@ -65,11 +76,13 @@ def key(name):
 class Viewer:
     """qor-system s1 from one build, its output read as it comes; frames are counted from it."""
 
-    def __init__(self, tree, args, count_file=None):
+    def __init__(self, tree, args, count_file=None, system="s1", source=None):
         env = dict(os.environ, LD_LIBRARY_PATH=os.path.join(tree, "lib"))
         if count_file:
             env.update(LD_PRELOAD=counter, X_REQUEST_COUNT_FILE=count_file)
-        self.proc = subprocess.Popen([os.path.join(tree, "bin", "qor-system"), "s1"] + args,
+        if source:
+            env.update(QORSIM_SOURCE=source)
+        self.proc = subprocess.Popen([os.path.join(tree, "bin", "qor-system"), system] + args,
                                      stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
         os.set_blocking(self.proc.stdout.fileno(), False)
         self.out, self.frames, self.tail = bytearray(), 0, b""
@@ -168,6 +181,41 @@ def gst_rate():
     _, cpu_short = gst_run(100)
     return frames / wall, max(cpu - cpu_short, 0.0) / (frames - 100) * 1000
 
+
+def source_rate(tree, size):
+    w, h = size
+    screen = os.environ["SCREEN"].replace("x", "-")
+    v = Viewer(tree, ["o" + screen], system="s9",
+               source="videotestsrc pattern=blink ! video/x-raw,format=GRAY8,width=%d,height=%d,"
+                      "framerate=100000/1" % (w, h))
+    v.drain(0.5)
+    frames, wall, cpu = v.window(seconds)
+    v.stop()
+    return frames / wall, cpu / frames * 1000
+
+
+if os.environ["SIZES"]:
+    sizes = [tuple(int(n) for n in s.split("x")) for s in os.environ["SIZES"].split(",")]
+    print("Xvfb %sx%s, viewer screen the same; %g s a measurement, %d rounds"
+          % (os.environ["SCREEN"], os.environ["DEPTH"], seconds, rounds))
+    print("system 9, videotestsrc pattern=blink GRAY8: frames/s and CPU ms per frame "
+          "(viewer + X server)")
+    for size in sizes:
+        got = {"new": [], "base": []}
+        for r in range(rounds):
+            new, old = source_rate(build, size), source_rate(base, size)
+            got["new"].append(new)
+            got["base"].append(old)
+            print("%dx%d round %d: viewer %.0f/s %.2f ms | before %.0f/s %.2f ms | frames/s "
+                  "%.2fx, CPU per frame %.2fx" % (size + (r + 1,) + new + old
+                                                  + (new[0] / old[0], new[1] / old[1])))
+        print("%dx%d: best frames/s viewer %.0f, before %.0f; least CPU ms per frame viewer "
+              "%.2f, before %.2f; median ratios frames/s %.2f, CPU per frame %.2f"
+              % (size + (max(f for f, _ in got["new"]), max(f for f, _ in got["base"]),
+                         min(c for _, c in got["new"]), min(c for _, c in got["base"]),
+                         statistics.median(n[0] / o[0] for n, o in zip(got["new"], got["base"])),
+                         statistics.median(n[1] / o[1] for n, o in zip(got["new"], got["base"])))))
+    raise SystemExit(0)
 
 print("Xvfb 800x600x%s; %g s a measurement, %d rounds" % (os.environ["DEPTH"], seconds, rounds))
 print("\n1. frame rate 0: frames/s and CPU ms per frame (program + X server)")

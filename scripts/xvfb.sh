@@ -1,12 +1,13 @@
 # xvfb.sh, sourced by scripts/run and the viewer benchmarks: a private X server. Xvfb picks a
 # free display number and writes it to descriptor 3, so runs never collide on one.
-#   xvfb_start DEPTH   starts an 800x600 server of that depth, exports DISPLAY, sets xvfb_pid
+#   xvfb_start DEPTH [WxH]  starts a server of that depth and size (800x600 unless given),
+#                      exports DISPLAY, sets xvfb_pid
 #   xvfb_stop          ends it (safe to call when none runs)
 xvfb_pid=
 xvfb_start() {
-  local depth=$1 dfile end
+  local depth=$1 size=${2:-800x600} dfile end
   dfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "800x600x$depth" -nolisten tcp 3>"$dfile" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${size}x$depth" -nolisten tcp 3>"$dfile" >/dev/null 2>&1 &
   xvfb_pid=$!
   end=$((SECONDS + 20))
   until [ -s "$dfile" ]; do

@@ -38,6 +38,17 @@ class Case:
         return "%s#%d=%d" % (self.op, self.n, self.value)
 
 
+def reached(lines, case):
+    """The index in lines of case's faulted call (its op's n-th call), or None before it."""
+    seen = 0
+    for i, line in enumerate(lines):
+        if op_of(line) == case.op:
+            seen += 1
+            if seen == case.n:
+                return i
+    return None
+
+
 def cases(lines, select=lambda index, op, n: True):
     """Op#n=5 for every selected call; =0 and =-1 as well for the first call of an operation."""
     seen = collections.Counter()
@@ -60,16 +71,18 @@ class Outcome:
 
     @property
     def fired(self):
-        """Whether the run reached the faulted call (the loop's later calls depend on timing)."""
-        return sum(op_of(l) == self.case.op for l in self.trace) >= self.case.n
+        """Whether the run reached the faulted call."""
+        return reached(self.trace, self.case) is not None
 
     @property
     def reported(self):
         return injected(self.case.op, self.case.value) in self.stdout
 
-    def basic_problems(self, statuses):
-        """What no run may show, whatever the call."""
-        p = []
+    def basic_problems(self, statuses, timed=()):
+        """What no run may show, whatever the call; a run that ended before its faulted call
+        tested nothing, unless the call's operation is one of timed, whose calls come or not
+        as the run's timing has it."""
+        p = [] if self.fired or self.case.op in timed else ["never reached its faulted call"]
         if self.hung:
             p.append("hung")
         elif self.rc < 0:
@@ -158,3 +171,8 @@ def table(name, outcomes, problems):
     return ("%s: %d runs (%d with =5 that reached the call, %d of them reported), "
             "%d with a problem" % (name, len(outcomes), len(fired5),
                                    sum(o.reported for o in fired5), len(problems)))
+
+
+def has_report(text):
+    """Whether text holds a library error report in the format the programs share."""
+    return re.search(r"\nQORLIB3 [^\n]*: -?\d+ - ", text) is not None

@@ -2,7 +2,8 @@
 
 Both tools check only the library start (and qor-devinfo the version query): those end with the
 report, the shutdown without colon and status 1; every other call's failure leaves its output out
-and the run ends normally with 0.
+and the run ends normally with 0. Every run must reach its faulted call; a success without the
+work (=0, =-1) ends with 0 and the shutdown, or with 1 after a later call's report.
 """
 import unittest
 
@@ -17,7 +18,16 @@ TOOLS = [
 
 def problems(o, checked):
     p = o.basic_problems({0, 1})
-    if p or o.case.value != 5 or not o.fired:
+    if p:
+        return p
+    if o.case.value != 5:
+        # A success without the work is no failure of its own; a later call that then fails
+        # for real ends the run as that call's failure does.
+        if o.rc == 1 and not (fm.has_report(o.stdout) and
+                              o.stdout.endswith("Shutdown QOR-VOZ3 Ok\n")):
+            p.append("status 1 without a report")
+        elif o.rc == 0 and not o.stdout.endswith("Shutdown QOR-VOZ3: Ok\n"):
+            p.append("status 0 without the shutdown")
         return p
     if o.case.op in checked:
         if not (o.reported and o.stdout.endswith("Shutdown QOR-VOZ3 Ok\n") and o.rc == 1):

@@ -27,7 +27,7 @@ TEST_F(ElementCountTest, AFrameTooLargeForOneBlockShowsWhyAndTheLoopGoesOn) {
     inflatedCount = 1ull << 33;   // 16 GiB of 16-bit elements
     cycle.state = INPUT_STATE_ALLOC_BUFFERS;
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(Acquisition_Pass());
+    ASSERT_TRUE(Viewer_Pass());
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(cycle.state, INPUT_STATE_READ);
     EXPECT_EQ(cycle.transport, TO_BUFFER);
@@ -38,7 +38,7 @@ TEST_F(ElementCountTest, AFrameTooLargeForOneBlockShowsWhyAndTheLoopGoesOn) {
     clear_to_color(screen, 0);
     Mark();
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(Acquisition_Pass());
+    ASSERT_TRUE(Viewer_Pass());
     testing::internal::GetCapturedStdout();
     EXPECT_LE(viewer.status, 0);
     EXPECT_EQ(cycle.state, INPUT_STATE_WAIT);
@@ -52,7 +52,7 @@ TEST_F(ElementCountTest, AFrameTooLargeForOneBlockShowsWhyAndTheLoopGoesOn) {
     inflatedCount = 0;
     cycle.state = INPUT_STATE_ALLOC_BUFFERS;
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(Acquisition_Pass());
+    ASSERT_TRUE(Viewer_Pass());
     testing::internal::GetCapturedStdout();
     EXPECT_FALSE(cycle.badTypeFlag);
     EXPECT_NE(cycle.transferBuffer, nullptr);

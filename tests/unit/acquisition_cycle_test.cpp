@@ -219,7 +219,7 @@ TEST_F(CycleTest, RefusedInputFillsTheViewersOwnRecordAndRepeatsUntilAKeyMovesOn
     cycle.state = INPUT_STATE_ALLOC_BUFFERS;
     for (int pass = 0; pass < 2; pass++) {
       testing::internal::CaptureStdout();
-      ASSERT_TRUE(Acquisition_Pass());
+      ASSERT_TRUE(Viewer_Pass());
       EXPECT_EQ(testing::internal::GetCapturedStdout(), "**INPUT_STATE_ALLOC_BUFFERS**\n");
       EXPECT_EQ(cycle.state, INPUT_STATE_ALLOC_BUFFERS);
     }
@@ -288,7 +288,7 @@ TEST_F(CycleTest, ReadWithoutTransferBufferSkipsTheTransferAndGoesOn) {
     ASSERT_FALSE(Transfer_Buffer_Alloc(1ull << 40, 8));
     cycle.badTypeFlag = true;
     Mark();
-    ASSERT_TRUE(Acquisition_Pass());
+    ASSERT_TRUE(Viewer_Pass());
     EXPECT_TRUE(Calls("InDInterfaceTransfer").empty());
     EXPECT_EQ(Calls("InDInterfaceEndBlock").size(), 1u);
     EXPECT_EQ(cycle.state, INPUT_STATE_WAIT);
@@ -329,7 +329,7 @@ TEST_F(CycleTest, AFailingCallInEachStateEndsTheLoopWithItsStatus) {
       cycle.state = c.from;
       if (c.toRead) Up_To_Read();
       Mark();
-      EXPECT_FALSE(Acquisition_Pass());
+      EXPECT_FALSE(Viewer_Pass());
       EXPECT_EQ(viewer.status, 77);
       EXPECT_EQ(viewer.error.code, 77);
       // A failed row or transfer stops at the first failure and leaves the block open.
@@ -349,7 +349,7 @@ TEST_F(CycleTest, FailingAttributeQueriesDoNotStopTheFrame) {
     In_Child([&] {
       Start(1, 8, faults);
       Up_To_Read();
-      EXPECT_TRUE(Acquisition_Pass());
+      EXPECT_TRUE(Viewer_Pass());
       EXPECT_LE(viewer.status, 0);
       EXPECT_EQ(cycle.state, INPUT_STATE_WAIT);
     });
@@ -431,7 +431,7 @@ TEST_F(CycleTest, ExitStateEndsTheLoopAfterItsPass) {
   In_Child([&] {
     Start(1);
     cycle.state = INPUT_STATE_EXIT;
-    EXPECT_FALSE(Acquisition_Pass());
+    EXPECT_FALSE(Viewer_Pass());
     EXPECT_LE(viewer.status, 0);
   });
 }

@@ -22,6 +22,7 @@
 #include "scratch_folder.h"
 #include "video.h"
 #include "viewer.h"
+#include "viewer_loop.h"
 
 constexpr uint32_t FRAME_RATE_OPTION = 0x400104;
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "bmp_fixture.h"
+#include "file_replace.h"
 
 namespace {
 
@@ -182,10 +183,10 @@ TEST_F(BmpTest, ResultIsTheErrorNumberOfThisWrite) {
   const std::string missing = Scratch("no_such_folder/x.bmp");
   EXPECT_NE(Bmp_Write(missing.c_str(), b.get(), Grey_Palette().data()), 0);
   EXPECT_TRUE(Read(missing).empty());
-  // Opened, but every write fails: the failure must show in the result too.
+  // A device is refused before a byte is written; writes that fail are bmp_save_test's.
   if (FILE *full = std::fopen("/dev/full", "wb")) {
     std::fclose(full);
-    EXPECT_EQ(Bmp_Write("/dev/full", b.get(), Grey_Palette().data()), ENOSPC);
+    EXPECT_EQ(Bmp_Write("/dev/full", b.get(), Grey_Palette().data()), FILE_NOT_REGULAR);
   }
 
   errno = EACCES;  // left over from an earlier call: must not make a good write look failed
@@ -194,7 +195,7 @@ TEST_F(BmpTest, ResultIsTheErrorNumberOfThisWrite) {
   EXPECT_EQ(Read(good).size(), 54u + 1024 + 3 * 4);
 }
 
-// The stream entry point gives the path's bytes, leaves the stream open where it was left,
+// The stream entry point gives the path's bytes from where the stream stands, leaves it open,
 // and reports a stream whose writes fail.
 TEST_F(BmpTest, StreamGetsThePathsBytesAndStaysOpen) {
   for (int depth : {8, 24}) {
@@ -216,6 +217,7 @@ TEST_F(BmpTest, StreamGetsThePathsBytesAndStaysOpen) {
   }
   if (FILE *full = std::fopen("/dev/full", "wb")) {
     Bitmap b = Make(8, 3, 3);
+    std::setvbuf(full, nullptr, _IONBF, 0);  // each write reaches the device at once
     EXPECT_EQ(Bmp_Write_Stream(full, b.get(), Grey_Palette().data()), ENOSPC);
     std::fclose(full);
   }

@@ -284,18 +284,18 @@ TEST_F(KeyTest, PassReadsKeysAfterTheStepAndEndsOnEscOrAFailedKey) {
     Start_With_Table();
     cycle.state = INPUT_STATE_WAIT_KEYPRESS;
     waiting = {KEY_S, KEY_F4};
-    EXPECT_TRUE(Acquisition_Pass());
+    EXPECT_TRUE(Viewer_Pass());
     EXPECT_EQ(cycle.state, INPUT_STATE_WAIT_KEYPRESS);
     EXPECT_TRUE(viewer.stretchFlag && viewer.histogramFlag);
     waiting = {KEY_ESC};
-    EXPECT_FALSE(Acquisition_Pass());
+    EXPECT_FALSE(Viewer_Pass());
     EXPECT_EQ(cycle.state, INPUT_STATE_EXIT);
   });
   In_Child([&] {
     Start_With_Table("CallCInterface_0=55");
     cycle.state = INPUT_STATE_WAIT_KEYPRESS;
     waiting = {KEY_SPACE};
-    EXPECT_FALSE(Acquisition_Pass());
+    EXPECT_FALSE(Viewer_Pass());
     EXPECT_EQ(viewer.status, 55);
   });
 }
@@ -314,18 +314,18 @@ TEST_F(KeyTest, SingleStepPauseRestsEachPassUntilAKeyEndsIt) {
     cycle.state = INPUT_STATE_WAIT_KEYPRESS;
     constexpr int PASSES = 4;
     const double start = Now_Ms();
-    for (int i = 0; i < PASSES; ++i) ASSERT_TRUE(Acquisition_Pass());
+    for (int i = 0; i < PASSES; ++i) ASSERT_TRUE(Viewer_Pass());
     EXPECT_GE(Now_Ms() - start, PASSES * PAUSE_REST_MS);
     EXPECT_EQ(cycle.state, INPUT_STATE_WAIT_KEYPRESS);
     EXPECT_TRUE(Calls("InDInterfaceQueryReady").empty());
     EXPECT_TRUE(Calls("InDInterfaceWait").empty());
 
     waiting = {KEY_F4};   // any other key runs its action and the pause goes on
-    ASSERT_TRUE(Acquisition_Pass());
+    ASSERT_TRUE(Viewer_Pass());
     EXPECT_TRUE(viewer.histogramFlag);
     EXPECT_EQ(cycle.state, INPUT_STATE_WAIT_KEYPRESS);
     waiting = {KEY_ENTER};
-    ASSERT_TRUE(Acquisition_Pass());
+    ASSERT_TRUE(Viewer_Pass());
     EXPECT_EQ(cycle.state, INPUT_STATE_WAIT);
     EXPECT_TRUE(waiting.empty());
   });

@@ -29,6 +29,57 @@ TEST_F(OverlayDraw, FramedImageSitsInsideAOnePixelFrame) {
   for (const Pixel &p : pixels) EXPECT_EQ(getpixel(s, p.x, p.y), p.want) << p.x << "," << p.y;
 }
 
+// The display buffer's own bitmap is the inside of one with a 1-pixel margin: the frame is
+// drawn there (whatever the margin held) and reaches the screen with the image, the same pixels
+// as an image without a margin gives. Cut at the screen's edges alike.
+TEST_F(OverlayDraw, FramedImageFromTheMarginIsTheSameAsWithout) {
+  struct Case {
+    int screenW, screenH;
+  } cases[] = {{64, 48}, {9, 5}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.screenW);
+    BITMAP *plainScreen = Screen(c.screenW, c.screenH);
+    BITMAP *image = Bitmap(10, 6, 50);
+    putpixel(image, 9, 5, 60);
+    Display(image);
+    Frame_Show();
+
+    BITMAP *s = Screen(c.screenW, c.screenH);
+    BITMAP *framed = Bitmap(12, 8, 33);   // a margin of another colour: painted over
+    BITMAP *inside = create_sub_bitmap(framed, 1, 1, 10, 6);
+    clear_to_color(inside, 50);
+    putpixel(inside, 9, 5, 60);
+    Display(inside);
+    viewer.displayBuffer->framed = framed;
+    Frame_Show();
+    for (int y = 0; y < c.screenH; ++y)
+      for (int x = 0; x < c.screenW; ++x)
+        ASSERT_EQ(getpixel(s, x, y), getpixel(plainScreen, x, y)) << x << "," << y;
+    EXPECT_EQ(getpixel(framed, 0, 0), FRAME);
+    destroy_bitmap(inside);
+  }
+}
+
+// The image goes to the screen straight from the display bitmap: one larger than the screen is
+// cut at its edges, and one of another depth (no straight copy) still lands framed.
+TEST_F(OverlayDraw, FramedImageIsCutAtTheScreenAndConvertedFromAnotherDepth) {
+  BITMAP *s = Screen(20, 12);
+  BITMAP *image = Bitmap(30, 20, 50);
+  Display(image);
+  Frame_Show();
+  EXPECT_EQ(Count(s, 0, 0, 20, 1, FRAME), 20);
+  EXPECT_EQ(Count(s, 0, 0, 1, 12, FRAME), 12);
+  EXPECT_EQ(Count(s, 1, 1, 20, 12, 50), 19 * 11);
+
+  s = Screen(16, 10);
+  BITMAP *wide = Bitmap(6, 4, makecol_depth(16, 255, 255, 255), 16);
+  Display(wide);
+  Frame_Show();
+  EXPECT_EQ(Count(s, 0, 0, 8, 1, FRAME) + Count(s, 0, 5, 8, 6, FRAME), 16);
+  EXPECT_EQ(Count(s, 1, 1, 7, 5, UNTOUCHED) + Count(s, 1, 1, 7, 5, FRAME), 0);
+  EXPECT_EQ(Count(s, 8, 0, 16, 10, UNTOUCHED) + Count(s, 0, 6, 8, 10, UNTOUCHED), 8 * 10 + 8 * 4);
+}
+
 TEST_F(OverlayDraw, StretchedImageFillsAllButTheLastRows) {
   BITMAP *s = Screen(40, 30);
   BITMAP *image = Bitmap(10, 6, 50);
@@ -128,15 +179,32 @@ TEST_F(OverlayDraw, SingleStepPromptStartsAtTheCentre) {
   EXPECT_EQ(getpixel(s, 299, 50), UNTOUCHED);
 }
 
+// Before the graphics mode (or after it ended) there is no screen: every drawing that goes to
+// it leaves the display bitmap and the histogram's bins as they were, whatever status it is
+// handed.
 TEST_F(OverlayDraw, NoScreenDrawsNothingAndDoesNotCrash) {
-  Display(Bitmap(10, 6, 50));
+  ASSERT_EQ(screen, nullptr);
+  BITMAP *image = Bitmap(10, 6, 50);
+  Display(image);
   viewer.histogramFlag = true;
+  for (int x = 0; x < 256; ++x) overlay.bins[x] = static_cast<uint32_t>(x);
+  const OverlayStatus statuses[] = {
+      {"Read", "DIRECT_TO_BMP", 307200, false, ""},
+      {"Read", "TO_BUFFER", 0, true, "Bad input data type"},
+      {nullptr, nullptr, 0, true, nullptr},
+  };
+  for (const OverlayStatus &status : statuses) {
+    Frame_Show(status);
+    Status_Lines_Draw(status);
+  }
   Frame_Show();
+  Status_Lines_Draw();
   Single_Step_Prompt();
   Histogram_Draw();
-  Status_Lines_Draw();
   Frame_Rate_Draw();
   Frame_Rate_Draw();
+  EXPECT_EQ(Count(image, 0, 0, 10, 6, 50), 10 * 6);
+  for (int x = 0; x < 256; ++x) ASSERT_EQ(overlay.bins[x], static_cast<uint32_t>(x)) << x;
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <allegro.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include "display_buffer.h"
 #include "video.h"
@@ -123,6 +125,68 @@ TEST_F(DisplayBufferTest, OversizedFrameGetsNoBitmap) {
   EXPECT_EQ(b->bitmap, nullptr);
   EXPECT_EQ(Value(b, QORLIB3_DH_WIDTH), 70000u);
   EXPECT_EQ(Value(b, QORLIB3_DH_HEIGHT), 70000u);
+}
+
+// The image bitmap is the inside of one a pixel larger on every side (the frame's margin): the
+// rows the library writes are the inside's, and the margin is the framed bitmap's alone.
+TEST_F(DisplayBufferTest, BitmapIsTheInsideOfAFramedOne) {
+  for (int depth : {8, 16, 24, 32}) {
+    SCOPED_TRACE(depth);
+    video.depth = depth;
+    DisplayBuffer *b = Display_Buffer_Create(7, 5);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b->bitmap, nullptr);
+    ASSERT_NE(b->framed, nullptr);
+    EXPECT_EQ(b->framed->w, 9);
+    EXPECT_EQ(b->framed->h, 7);
+    EXPECT_TRUE(is_memory_bitmap(b->bitmap));
+    const int bytes = (depth + 7) / 8;
+    for (int y = 0; y < 5; ++y) EXPECT_EQ(b->bitmap->line[y], b->framed->line[y + 1] + bytes) << y;
+    ASSERT_EQ(Display_Buffer_Resize(b, 0, 0), b);
+    EXPECT_EQ(b->bitmap, nullptr);
+    EXPECT_EQ(b->framed, nullptr);
+  }
+}
+
+// Fills the heap with a pattern where the next bitmaps of this size will come from: blocks
+// are filled and freed, and the allocator hands the same memory out again.
+void Soil_Heap(size_t bytes, unsigned char pattern) {
+  constexpr int BLOCKS = 8;
+  void *blocks[BLOCKS];
+  for (void *&b : blocks) {
+    b = std::malloc(bytes);
+    if (b) std::memset(b, pattern, bytes);
+  }
+  for (void *b : blocks) std::free(b);
+}
+
+// Pixels of a bitmap that are not 0 (black in every depth).
+long Lit_Pixels(BITMAP *b) {
+  long n = 0;
+  for (int y = 0; y < b->h; ++y)
+    for (int x = 0; x < b->w; ++x) n += getpixel(b, x, y) != 0;
+  return n;
+}
+
+// Where frames go to the transfer buffer nothing ever writes the display bitmap's image area:
+// it must start black, not show what the heap held, whether made new or remade at a new size.
+TEST_F(DisplayBufferTest, NewBitmapStartsBlackOnASoiledHeap) {
+  for (int depth : {8, 16, 24, 32}) {
+    SCOPED_TRACE(depth);
+    video.depth = depth;
+    const int bytes = (depth + 7) / 8;
+    Soil_Heap(static_cast<size_t>(160) * 120 * bytes, 0xa5);
+    DisplayBuffer *b = Display_Buffer_Create(160, 120);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b->bitmap, nullptr);
+    EXPECT_EQ(Lit_Pixels(b->bitmap), 0);
+
+    clear_to_color(b->bitmap, makecol_depth(depth, 255, 255, 255));   // a frame was shown
+    Soil_Heap(static_cast<size_t>(200) * 90 * bytes, 0x5a);
+    ASSERT_EQ(Display_Buffer_Resize(b, 200, 90), b);
+    ASSERT_NE(b->bitmap, nullptr);
+    EXPECT_EQ(Lit_Pixels(b->bitmap), 0);
+  }
 }
 
 }  // namespace

@@ -1,16 +1,12 @@
-// acquisition.cpp: the acquisition loop: wait, header check, buffer set-up and frame reading.
+// acquisition.cpp: the acquisition cycle's steps: wait, header check, buffer set-up, frame reading.
 #include "acquisition.h"
 
 #include <allegro.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "display_buffer.h"
-#include "keyboard.h"
-#include "overlay.h"
-#include "stop_signals.h"
 #include "viewer.h"
 
 Cycle cycle;
@@ -53,7 +49,9 @@ BITMAP *Display_Bitmap() {
   return viewer.displayBuffer ? viewer.displayBuffer->bitmap : nullptr;
 }
 
-bool Failed(int status) {
+// Keeps a step's status in viewer.status; true when it failed. Nothing is printed here: the
+// loop ends on it and the main flow prints the report.
+bool Keep_Failure(int status) {
   viewer.status = status;
   return status > 0;
 }
@@ -62,11 +60,11 @@ int Choose_Transport(uint32_t compareResult) {
   if (compareResult == 0) return DIRECT_TO_BMP;
   uint32_t inFormat = 0;
   uint32_t screenFormat = 0;
-  if (Failed(QorVoz3DataheaderGetU32(viewer.dataHeaderIn, QORLIB3_DH_PIXEL_FORMAT, &inFormat,
-                                     &viewer.error)))
+  if (Keep_Failure(QorVoz3DataheaderGetU32(viewer.dataHeaderIn, QORLIB3_DH_PIXEL_FORMAT, &inFormat,
+                                           &viewer.error)))
     return -1;
-  if (Failed(QorVoz3DataheaderGetU32(viewer.displayBuffer->header, QORLIB3_DH_PIXEL_FORMAT,
-                                     &screenFormat, &viewer.error)))
+  if (Keep_Failure(QorVoz3DataheaderGetU32(viewer.displayBuffer->header, QORLIB3_DH_PIXEL_FORMAT,
+                                           &screenFormat, &viewer.error)))
     return -1;
   // Raw 8-bit sensor data is still one byte per pixel: show it as grey without a copy.
   if (inFormat == QORLIB3_PIXFMT_RAW8 && screenFormat == QORLIB3_PIXFMT_MONO8) return DIRECT_TO_BMP;
@@ -75,13 +73,14 @@ int Choose_Transport(uint32_t compareResult) {
 
 void Step_Alloc_Buffers() {
   Console_Printf("**INPUT_STATE_ALLOC_BUFFERS**\n");
-  if (Failed(QorVoz3InDInterfaceGetType(viewer.inputData, viewer.dataHeaderIn, &viewer.error)))
+  if (Keep_Failure(QorVoz3InDInterfaceGetType(viewer.inputData, viewer.dataHeaderIn,
+                                              &viewer.error)))
     return;
   uint32_t kind = 0;
   uint32_t bitsPerElement = 0;
   uint64_t elementCount = 0;
-  if (Failed(QorVoz3DataheaderGetType(viewer.dataHeaderIn, &kind, &bitsPerElement, &elementCount,
-                                      &viewer.error)))
+  if (Keep_Failure(QorVoz3DataheaderGetType(viewer.dataHeaderIn, &kind, &bitsPerElement,
+                                            &elementCount, &viewer.error)))
     return;
   if (kind != QORLIB3_KIND_IMAGE) {
     Refuse_Input();
@@ -90,19 +89,19 @@ void Step_Alloc_Buffers() {
   cycle.badTypeFlag = false;
   uint32_t width = 0;
   uint32_t height = 0;
-  if (Failed(QorVoz3DataheaderGetU32(viewer.dataHeaderIn, QORLIB3_DH_WIDTH, &width,
-                                     &viewer.error)))
+  if (Keep_Failure(QorVoz3DataheaderGetU32(viewer.dataHeaderIn, QORLIB3_DH_WIDTH, &width,
+                                           &viewer.error)))
     return;
-  if (Failed(QorVoz3DataheaderGetU32(viewer.dataHeaderIn, QORLIB3_DH_HEIGHT, &height,
-                                     &viewer.error)))
+  if (Keep_Failure(QorVoz3DataheaderGetU32(viewer.dataHeaderIn, QORLIB3_DH_HEIGHT, &height,
+                                           &viewer.error)))
     return;
 
   int transport = TO_BUFFER;
   if (viewer.displayBuffer) {
     Display_Buffer_Resize(viewer.displayBuffer, width, height);
     uint32_t compareResult = 0;
-    if (Failed(QorVoz3DataHeaderCompare(viewer.dataHeaderIn, viewer.displayBuffer->header,
-                                        &compareResult, &viewer.error)))
+    if (Keep_Failure(QorVoz3DataHeaderCompare(viewer.dataHeaderIn, viewer.displayBuffer->header,
+                                              &compareResult, &viewer.error)))
       return;
     Console_Printf("CompareResult=%u\n", compareResult);
     transport = Choose_Transport(compareResult);
@@ -114,14 +113,16 @@ void Step_Alloc_Buffers() {
   if (transport == TO_BUFFER && !Transfer_Buffer_Alloc(elementCount, bitsPerElement))
     cycle.badTypeFlag = true;
 
-  if (Failed(QorVoz3DataheaderCopy(viewer.dataHeaderInOld, viewer.dataHeaderIn, &viewer.error)))
+  if (Keep_Failure(QorVoz3DataheaderCopy(viewer.dataHeaderInOld, viewer.dataHeaderIn,
+                                         &viewer.error)))
     return;
   cycle.state = INPUT_STATE_READ;
   if (screen) clear_bitmap(screen);
 }
 
 void Step_Wait() {
-  if (Failed(QorVoz3InDInterfaceQueryReady(viewer.inputData, &cycle.readySize, &viewer.error)))
+  if (Keep_Failure(QorVoz3InDInterfaceQueryReady(viewer.inputData, &cycle.readySize,
+                                                 &viewer.error)))
     return;
   if (cycle.readySize != 0) {
     cycle.state = INPUT_STATE_CHECK_DATA_HEADER;
@@ -137,11 +138,12 @@ void Step_Wait() {
 }
 
 void Step_Check_Data_Header() {
-  if (Failed(QorVoz3InDInterfaceGetType(viewer.inputData, viewer.dataHeaderIn, &viewer.error)))
+  if (Keep_Failure(QorVoz3InDInterfaceGetType(viewer.inputData, viewer.dataHeaderIn,
+                                              &viewer.error)))
     return;
   uint32_t compareResult = 1;
-  if (Failed(QorVoz3DataHeaderCompare(viewer.dataHeaderIn, viewer.dataHeaderInOld,
-                                      &compareResult, &viewer.error)))
+  if (Keep_Failure(QorVoz3DataHeaderCompare(viewer.dataHeaderIn, viewer.dataHeaderInOld,
+                                            &compareResult, &viewer.error)))
     return;
   cycle.state = compareResult == 0 ? INPUT_STATE_READ : INPUT_STATE_ALLOC_BUFFERS;
 }
@@ -174,21 +176,21 @@ void Step_Read() {
     cycle.state = INPUT_STATE_WAIT;
     return;
   }
-  if (Failed(status)) return;
+  if (Keep_Failure(status)) return;
   BITMAP *bitmap = Display_Bitmap();
   if (cycle.transport == DIRECT_TO_BMP && bitmap) {
     Read_Rows(bitmap);
     if (viewer.status > 0) return;
   }
   if (cycle.transport == TO_BUFFER && cycle.transferBuffer) {
-    if (Failed(QorVoz3InDInterfaceTransfer(viewer.inputData, cycle.transferBuffer,
-                                           cycle.transferBufferSize, &cycle.transferred,
-                                           &viewer.error)))
+    if (Keep_Failure(QorVoz3InDInterfaceTransfer(viewer.inputData, cycle.transferBuffer,
+                                                 cycle.transferBufferSize, &cycle.transferred,
+                                                 &viewer.error)))
       return;
   }
   Histogram_Count_Frame();
   Attributes_Draw();
-  if (Failed(QorVoz3InDInterfaceEndBlock(viewer.inputData, &viewer.error))) return;
+  if (Keep_Failure(QorVoz3InDInterfaceEndBlock(viewer.inputData, &viewer.error))) return;
   Frame_Show();
   if (viewer.singleStepFlag) {
     cycle.state = INPUT_STATE_WAIT_KEYPRESS;
@@ -197,15 +199,6 @@ void Step_Read() {
     cycle.state = INPUT_STATE_WAIT;
   }
   Frame_Rate_Draw();
-}
-
-// The single-step pause has no library wait to block in: without a rest each pass would redraw
-// the same still picture as fast as it can. Allegro's rest() does not sleep without its timer,
-// so this is a real sleep; a signal cuts it short, and a key is read on the pass it ends in.
-void Rest_In_Pause() {
-  if (cycle.state != INPUT_STATE_WAIT_KEYPRESS || keypressed()) return;
-  const timespec pause = {0, PAUSE_REST_MS * 1000000L};
-  nanosleep(&pause, nullptr);
 }
 
 }  // namespace
@@ -272,21 +265,21 @@ void Acquisition_Step() {
   }
 }
 
-bool Acquisition_Pass() {
-  Rest_In_Pause();
-  cycle.stateName = "?";
-  viewer.textBuffer[TEXT_BUFFER_SIZE - 1] = '\0';
-  Acquisition_Step();
-  if (viewer.status > 0) return false;
-  Keyboard_Process();
-  if (viewer.histogramFlag) Histogram_Draw();
-  if (viewer.status > 0) return false;
-  Status_Lines_Draw();
-  return cycle.state != INPUT_STATE_EXIT && viewer.status <= 0;
+OverlayStatus Cycle_Overlay_Status() {
+  cycle.messageBuffer[MESSAGE_BUFFER_SIZE - 1] = '\0';
+  OverlayStatus status;
+  status.stateName = cycle.stateName ? cycle.stateName : State_Name(cycle.state);
+  status.transportName = Transport_Name(cycle.transport);
+  status.readySize = static_cast<uint32_t>(cycle.readySize);
+  status.badType = cycle.badTypeFlag;
+  status.message = cycle.messageBuffer;
+  return status;
 }
 
-void Acquisition_Loop() {
-  Overlay_Reset();  // fixes the line height and starts the frame-rate window afresh
-  while (!Stop_Signal() && Acquisition_Pass()) {  // a stop signal ends the loop as ESC does
-  }
+void Frame_Show() { Frame_Show(Cycle_Overlay_Status()); }
+
+void Status_Line_Format(char *buffer, unsigned size, int line) {
+  Status_Line_Format(buffer, size, line, Cycle_Overlay_Status());
 }
+
+void Status_Lines_Draw() { Status_Lines_Draw(Cycle_Overlay_Status()); }

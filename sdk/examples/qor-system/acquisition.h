@@ -1,9 +1,11 @@
-// acquisition.h: the acquisition loop's states, transport modes and cycle variables.
+// acquisition.h: the acquisition cycle's states, transport modes, variables and steps.
 #ifndef QOR_SYSTEM_ACQUISITION_H
 #define QOR_SYSTEM_ACQUISITION_H
 
 #include <cstddef>
 #include <cstdint>
+
+#include "overlay.h"
 
 enum InputState : int {
   INPUT_STATE_ALLOC_BUFFERS = 0,
@@ -26,8 +28,6 @@ constexpr unsigned MESSAGE_BUFFER_SIZE = 256;
 
 // The wait's time-out value (milliseconds on the stand-in library).
 constexpr uint32_t WAIT_TIMEOUT = 100;
-// A pass in the single-step pause with no key waiting first sleeps this long.
-constexpr long PAUSE_REST_MS = 10;
 
 // Frames of this many bytes or more are refused: the buffer is one block and the viewer's
 // home platform cannot address it.
@@ -59,7 +59,13 @@ bool Transfer_Buffer_Size(uint64_t elementCount, uint32_t bitsPerElement, uint64
 bool Transfer_Buffer_Alloc(uint64_t elementCount, uint32_t bitsPerElement);
 
 void Acquisition_Step();                  // the current state's step
-bool Acquisition_Pass();                  // one pass; false when the loop is to end
-void Acquisition_Loop();                  // passes until EXIT or a status above 0
+
+// The cycle's status as the overlay shows it: the pass's state text (the state's own name
+// when no step ran), transport, ready size and the message for a refused frame.
+OverlayStatus Cycle_Overlay_Status();
+// The overlay's drawings that show the cycle's status, handed Cycle_Overlay_Status().
+void Frame_Show();
+void Status_Line_Format(char *buffer, unsigned size, int line);
+void Status_Lines_Draw();
 
 #endif

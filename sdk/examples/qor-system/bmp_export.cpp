@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "file_replace.h"
+#include "viewer.h"
+
 namespace {
 
 // Kept for the program's life so the next save starts where the last one went.
@@ -17,10 +20,6 @@ char savePath[BMP_SAVE_PATH_SIZE];
 constexpr uint32_t FILE_HEADER_SIZE = 14;
 constexpr uint32_t INFO_HEADER_SIZE = 40;
 constexpr uint32_t COLOUR_TABLE_SIZE = 256 * 4;
-
-int Error_Number() {
-  return allegro_errno ? *allegro_errno : errno;
-}
 
 // The reference way to gather a row: one getpixel per pixel. Used for bitmaps whose rows
 // cannot be read directly (screen, video memory) and when no row buffer can be had.
@@ -89,57 +88,42 @@ void Gather_Row(BITMAP *bitmap, int y, uint8_t *row) {
   }
 }
 
-// The file goes through Allegro's packfile calls over a plain C stream: the normal packfile
-// copies byte by byte and would cost more than gathering the rows.
-void Note_Error() {
-  if (allegro_errno && allegro_errno != &errno) *allegro_errno = errno;
+// The bytes go through Allegro's packfile calls over a plain C stream: the normal packfile
+// copies byte by byte and would cost more than gathering the rows. The stream stays the
+// caller's; the first failed write is kept, so the result says how this write went, whatever
+// errno held before or came to hold after.
+struct StreamSink {
+  FILE *stream;
+  int error;
+};
+void Note_Error(StreamSink *sink) {
+  if (!sink->error) sink->error = errno ? errno : EIO;
 }
-int Stream_Close(void *stream) {
-  const int result = std::fclose(static_cast<FILE *>(stream));
-  if (result != 0) Note_Error();
-  return result;
-}
+int Stream_Close(void *) { return 0; }
 int Stream_Getc(void *) { return EOF; }
 int Stream_Ungetc(int, void *) { return EOF; }
 long Stream_Read(void *, long, void *) { return 0; }
-int Stream_Putc(int c, void *stream) {
-  const int result = std::fputc(c, static_cast<FILE *>(stream));
-  if (result == EOF) Note_Error();
+int Stream_Putc(int c, void *userdata) {
+  StreamSink *sink = static_cast<StreamSink *>(userdata);
+  const int result = std::fputc(c, sink->stream);
+  if (result == EOF) Note_Error(sink);
   return result;
 }
-long Stream_Write(const void *p, long n, void *stream) {
-  const size_t written = std::fwrite(p, 1, static_cast<size_t>(n), static_cast<FILE *>(stream));
-  if (written != static_cast<size_t>(n)) Note_Error();
+long Stream_Write(const void *p, long n, void *userdata) {
+  StreamSink *sink = static_cast<StreamSink *>(userdata);
+  const size_t written = std::fwrite(p, 1, static_cast<size_t>(n), sink->stream);
+  if (written != static_cast<size_t>(n)) Note_Error(sink);
   return static_cast<long>(written);
 }
 int Stream_Seek(void *, int) { return -1; }
-int Stream_Eof(void *stream) { return std::feof(static_cast<FILE *>(stream)); }
-int Stream_Error(void *stream) { return std::ferror(static_cast<FILE *>(stream)); }
+int Stream_Eof(void *userdata) { return std::feof(static_cast<StreamSink *>(userdata)->stream); }
+int Stream_Error(void *userdata) {
+  return std::ferror(static_cast<StreamSink *>(userdata)->stream);
+}
 
 PACKFILE_VTABLE streamVtable = {Stream_Close, Stream_Getc,  Stream_Ungetc,
                                 Stream_Read,  Stream_Putc,  Stream_Write,
                                 Stream_Seek,  Stream_Eof,   Stream_Error};
-
-// A stream the caller opened stays open: closing the packfile only flushes it.
-int Stream_Flush(void *stream) {
-  const int result = std::fflush(static_cast<FILE *>(stream));
-  if (result != 0) Note_Error();
-  return result;
-}
-PACKFILE_VTABLE borrowedVtable = {Stream_Flush, Stream_Getc,  Stream_Ungetc,
-                                  Stream_Read,  Stream_Putc,  Stream_Write,
-                                  Stream_Seek,  Stream_Eof,   Stream_Error};
-
-PACKFILE *Open_For_Writing(const char *path) {
-  FILE *stream = std::fopen(path, "wb");
-  if (!stream) {
-    Note_Error();
-    return nullptr;
-  }
-  PACKFILE *file = pack_fopen_vtable(&streamVtable, stream);
-  if (!file) std::fclose(stream);
-  return file;
-}
 
 }  // namespace
 
@@ -174,15 +158,16 @@ void Image_Save_Bmp(BITMAP *bitmap) {
   if (file_select_ex("Save image to BMP", savePath, "BMP", BMP_DIALOG_PATH_SIZE, 0, 0)) {
     RGB palette[256];
     Bmp_Fill_Export_Palette(palette);
-    Bmp_Write(savePath, bitmap, palette);  // a failed save is not reported: F2 can be pressed again
+    // The file selector was the confirmation: a failure is said, and F2 can be pressed again.
+    const int result = Bmp_Write(savePath, bitmap, palette);
+    if (result != 0)
+      Console_Printf("Image not saved, %s: %s\n", File_Replace_Reason(result), savePath);
   } else {
     std::strcpy(savePath, before);
   }
 }
 
-namespace {
-
-void Write_Bytes(PACKFILE *file, BITMAP *bitmap, const RGB *palette) {
+int Bmp_Write_Stream(FILE *stream, BITMAP *bitmap, const RGB *palette) {
   const int bits = bitmap_color_depth(bitmap) == 8 ? 8 : 24;
   const uint32_t width = static_cast<uint32_t>(bitmap->w);
   const uint32_t height = static_cast<uint32_t>(bitmap->h);
@@ -192,6 +177,10 @@ void Write_Bytes(PACKFILE *file, BITMAP *bitmap, const RGB *palette) {
   const uint32_t imageSize = rowSize * height;
   const uint32_t tableSize = bits == 8 ? COLOUR_TABLE_SIZE : 0;
   const uint32_t dataOffset = FILE_HEADER_SIZE + INFO_HEADER_SIZE + tableSize;
+
+  StreamSink sink = {stream, 0};
+  PACKFILE *file = pack_fopen_vtable(&streamVtable, &sink);
+  if (!file) return ENOMEM;
 
   pack_iputw(0x4D42, file);
   pack_iputl(static_cast<int32_t>(dataOffset + imageSize), file);
@@ -233,28 +222,14 @@ void Write_Bytes(PACKFILE *file, BITMAP *bitmap, const RGB *palette) {
     }
   }
   std::free(row);
-}
 
-}  // namespace
+  pack_fclose(file);
+  return sink.error;
+}
 
 int Bmp_Write(const char *path, BITMAP *bitmap, const RGB *palette) {
-  // The number returned says how this write went, not what an earlier call left behind.
-  errno = 0;
-  if (allegro_errno) *allegro_errno = 0;
-  PACKFILE *file = Open_For_Writing(path);
-  if (!file) return Error_Number();
-  Write_Bytes(file, bitmap, palette);
-  pack_fclose(file);
-  return Error_Number();
-}
-
-int Bmp_Write_Stream(FILE *stream, BITMAP *bitmap, const RGB *palette) {
-  errno = 0;
-  if (allegro_errno) *allegro_errno = 0;
-  PACKFILE *file = pack_fopen_vtable(&borrowedVtable, stream);
-  if (!file) return Error_Number() ? Error_Number() : ENOMEM;
-  Write_Bytes(file, bitmap, palette);
-  pack_fclose(file);
-  if (std::ferror(stream) && Error_Number() == 0) return EIO;
-  return Error_Number();
+  FileReplace file;
+  const int refused = File_Replace_Begin(path, &file);
+  if (refused != 0) return refused;
+  return File_Replace_End(&file, Bmp_Write_Stream(file.stream, bitmap, palette));
 }

@@ -12,10 +12,11 @@ constexpr int BMP_SAVE_PATH_SIZE = 256;
 constexpr int BMP_DIALOG_PATH_SIZE = 250;
 
 void Image_Save_Bmp(BITMAP *bitmap);
-// Returns Allegro's error number when the file was closed, or when opening it failed.
+// Saves the bitmap as a BMP file at path: a new name or a regular file, replaced only once every
+// byte is written and synced (see file_replace.h). 0, FILE_NOT_REGULAR or an errno value.
 int Bmp_Write(const char *path, BITMAP *bitmap, const RGB *palette);
-// The same bytes into a stream the caller opened and closes (flushed, left open): for a writer
-// that chooses its own file name and way of opening. 0, or the error number of a failed write.
+// The file's bytes, from the first, written to stream at its position. 0, or the errno value of
+// the first write that failed (the stream's buffer is not flushed here).
 int Bmp_Write_Stream(FILE *stream, BITMAP *bitmap, const RGB *palette);
 
 // The export palette: entry i is (i, i, i), so an 8-bit file holds the grey values unchanged.

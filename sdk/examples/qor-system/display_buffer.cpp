@@ -36,10 +36,30 @@ bool Ok(int status) { return status <= 0; }
 
 // Allegro sizes its pixel memory in int arithmetic; a frame size from a device header that
 // does not fit would give a short allocation, so such a bitmap is not made at all.
-BITMAP *Create_Bitmap(int depth, uint32_t width, uint32_t height) {
-  const uint64_t bytes = static_cast<uint64_t>(width) * height * ((depth + 7) / 8);
-  if (width > INT_MAX || height > INT_MAX || bytes > INT_MAX) return nullptr;
+BITMAP *Create_Bitmap(int depth, uint64_t width, uint64_t height) {
+  if (width > INT_MAX || height > INT_MAX) return nullptr;
+  const uint64_t bytes = width * height * ((depth + 7) / 8);
+  if (bytes > INT_MAX) return nullptr;
   return create_bitmap_ex(depth, static_cast<int>(width), static_cast<int>(height));
+}
+
+void Free_Bitmaps(DisplayBuffer *buffer) {
+  if (buffer->bitmap) destroy_bitmap(buffer->bitmap);   // the inside first, then what holds it
+  if (buffer->framed) destroy_bitmap(buffer->framed);
+  buffer->bitmap = nullptr;
+  buffer->framed = nullptr;
+}
+
+// The image bitmap as the inside of one a pixel larger on every side. Allegro hands out the
+// pixel memory as the heap left it: until a frame lands (and for good where frames go to the
+// transfer buffer) the screen and the histogram would show it, so it starts black.
+void Make_Bitmaps(DisplayBuffer *buffer, int depth, uint32_t width, uint32_t height) {
+  buffer->framed = Create_Bitmap(depth, uint64_t{width} + 2, uint64_t{height} + 2);
+  if (!buffer->framed) return;
+  clear_bitmap(buffer->framed);
+  buffer->bitmap = create_sub_bitmap(buffer->framed, 1, 1, static_cast<int>(width),
+                                     static_cast<int>(height));
+  if (!buffer->bitmap) Free_Bitmaps(buffer);
 }
 
 // The per-depth values, each written only when the one before it was accepted.
@@ -67,14 +87,11 @@ DisplayBuffer *Display_Buffer_Create(uint32_t width, uint32_t height) {
 
 DisplayBuffer *Display_Buffer_Resize(DisplayBuffer *buffer, uint32_t width, uint32_t height) {
   if (!buffer) return nullptr;
-  if (buffer->bitmap) {
-    destroy_bitmap(buffer->bitmap);
-    buffer->bitmap = nullptr;
-  }
+  Free_Bitmaps(buffer);
   const int depth = video.depth;
   if (depth == 0 || width == 0 || height == 0) return buffer;
 
-  buffer->bitmap = Create_Bitmap(depth, width, height);
+  Make_Bitmaps(buffer, depth, width, height);
   QorVoz3DataheaderSetType(buffer->header, QORLIB3_KIND_IMAGE, 8, 0, nullptr);
   if (const DepthValues *d = Depth_Values(depth)) Set_Depth_Values(buffer, *d, width);
   QorVoz3DataheaderSetU32(buffer->header, QORLIB3_DH_WIDTH, width, nullptr);

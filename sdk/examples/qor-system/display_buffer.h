@@ -12,6 +12,10 @@ struct DisplayBuffer {
   QorHandle header;
   BITMAP *bitmap;      // null while no depth is known or the size is zero
   uint32_t lineSize;   // bytes of one row as the library delivers it
+  // The bitmap with a 1-pixel margin around the image, which bitmap is the inside of: the
+  // frame drawn in the margin reaches the screen with the image, in one copy. Null when the
+  // bitmap was not made here.
+  BITMAP *framed = nullptr;
 };
 
 DisplayBuffer *Display_Buffer_Create(uint32_t width, uint32_t height);

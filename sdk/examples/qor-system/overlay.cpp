@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "acquisition.h"
 #include "control_table.h"
 #include "display_buffer.h"
 #include "screen_patch.h"
@@ -79,6 +78,31 @@ void Text_Line(BITMAP *target, const char *text, int y) {
     textout_ex(target, font, text, 0, y, fg, bg);
   }
   release_bitmap(target);
+}
+
+// The four 1-pixel sides of the w x h area (at least 3 x 3) at (x, y) of target, so that no
+// pixel inside is painted only to be covered by the image.
+void Frame_Sides(BITMAP *target, int x, int y, int w, int h, int colour) {
+  rectfill(target, x, y, x + w - 1, y, colour);
+  rectfill(target, x, y + h - 1, x + w - 1, y + h - 1, colour);
+  rectfill(target, x, y + 1, x, y + h - 2, colour);
+  rectfill(target, x + w - 1, y + 1, x + w - 1, y + h - 2, colour);
+}
+
+// The frame around a w x h area at (0, 0) of the screen, for an image without a margin of its
+// own: each side a patch, sent apart from the image.
+void Frame_Border(int w, int h, int colour) {
+  const struct {
+    int x, y, w, h;
+  } sides[] = {{0, 0, w, 1}, {0, h - 1, w, 1}, {0, 1, 1, h - 2}, {w - 1, 1, 1, h - 2}};
+  for (const auto &side : sides) {
+    if (side.w <= 0 || side.h <= 0) continue;
+    ScreenPatch patch;
+    Patch_Begin(&patch, side.x, side.y, side.w, side.h, false);
+    rectfill(patch.bitmap, side.x - patch.x, side.y - patch.y, side.x + side.w - 1 - patch.x,
+             side.y + side.h - 1 - patch.y, colour);
+    Patch_End(patch);
+  }
 }
 
 }  // namespace
@@ -216,14 +240,12 @@ void Attributes_Draw() {
   }
 }
 
-void Frame_Show() {
+void Frame_Show(const OverlayStatus &status) {
   if (!screen) return;
   const int width = Overlay_Screen_W();
   const int height = Overlay_Screen_H();
-  if (cycle.badTypeFlag) {
-    char message[MESSAGE_BUFFER_SIZE];
-    std::snprintf(message, sizeof message, "%.*s", static_cast<int>(MESSAGE_BUFFER_SIZE - 1),
-                  cycle.messageBuffer);
+  if (status.badType) {
+    const char *message = status.message ? status.message : "";
     const int bg = video.colours.background;
     const int length = text_length(font, message);
     acquire_screen();
@@ -239,18 +261,34 @@ void Frame_Show() {
   if (viewer.attributeViewFlag) return;   // the screen keeps the attribute lines
   BITMAP *bitmap = Display_Bitmap();
   if (!bitmap) return;
-  // The frame fills the whole area and the image lands on it: the patch needs nothing of the
-  // screen, and the frame and the image reach it in one blit instead of two.
   acquire_screen();
   ScreenPatch patch;
-  if (!viewer.stretchFlag) {
-    Patch_Begin(&patch, 0, 0, bitmap->w + 2, bitmap->h + 2, false);
-    rectfill(patch.bitmap, -patch.x, -patch.y, bitmap->w + 1 - patch.x, bitmap->h + 1 - patch.y,
-             video.colours.frame);
+  BITMAP *framed = viewer.displayBuffer->framed;
+  if (!viewer.stretchFlag && framed && framed->w == bitmap->w + 2 && framed->h == bitmap->h + 2) {
+    // The frame is drawn in the margin around the image and both go from there to the screen,
+    // only what differs from it, in one copy: nothing is filled or copied twice.
+    Frame_Sides(framed, 0, 0, framed->w, framed->h, video.colours.frame);
+    acquire_bitmap(framed);
+    if (Patch_Over(&patch, framed, 0, 0)) {
+      Patch_End(patch);
+    } else {   // a screen of another depth: converted on the way through the patch bitmap
+      Patch_Begin(&patch, 0, 0, framed->w, framed->h, false);
+      blit(framed, patch.bitmap, 0, 0, -patch.x, -patch.y, framed->w, framed->h);
+      Patch_End(patch);
+    }
+    release_bitmap(framed);
+  } else if (!viewer.stretchFlag) {
+    // An image without a margin: the frame's sides go to the screen apart from it.
+    Frame_Border(bitmap->w + 2, bitmap->h + 2, video.colours.frame);
     acquire_bitmap(bitmap);
-    blit(bitmap, patch.bitmap, 0, 0, 1 - patch.x, 1 - patch.y, bitmap->w, bitmap->h);
+    if (Patch_Over(&patch, bitmap, 1, 1)) {
+      Patch_End(patch);
+    } else {
+      Patch_Begin(&patch, 1, 1, bitmap->w, bitmap->h, false);
+      blit(bitmap, patch.bitmap, 0, 0, 1 - patch.x, 1 - patch.y, bitmap->w, bitmap->h);
+      Patch_End(patch);
+    }
     release_bitmap(bitmap);
-    Patch_End(patch);
   } else if (width > 0 && height > 2) {
     Patch_Begin(&patch, 0, 0, width, height - 1, false);
     rectfill(patch.bitmap, -patch.x, -patch.y, width - patch.x, height - 2 - patch.y,
@@ -311,20 +349,19 @@ void Frame_Rate_Draw() {
   Patch_End(patch);
 }
 
-void Status_Line_Format(char *buffer, unsigned size, int line) {
+void Status_Line_Format(char *buffer, unsigned size, int line, const OverlayStatus &status) {
   if (!buffer || size == 0) return;
   buffer[0] = '\0';
   switch (line) {
-    case 0: {
-      const char *name = cycle.stateName ? cycle.stateName : State_Name(cycle.state);
-      std::snprintf(buffer, size, "State [%-20s] %s ReadySize %10u ESC exit", name,
+    case 0:
+      std::snprintf(buffer, size, "State [%-20s] %s ReadySize %10u ESC exit",
+                    status.stateName ? status.stateName : "?",
                     viewer.stretchFlag ? "Stretch" : "Not Stretch",
-                    static_cast<unsigned>(static_cast<uint32_t>(cycle.readySize)));
+                    static_cast<unsigned>(status.readySize));
       break;
-    }
     case 1:
-      std::snprintf(buffer, size, "Transport:%s Mode %s", Transport_Name(cycle.transport),
-                    Video_Mode_Text());
+      std::snprintf(buffer, size, "Transport:%s Mode %s",
+                    status.transportName ? status.transportName : "?", Video_Mode_Text());
       break;
     case 2:
       std::snprintf(buffer, size, "Screen : %s", Header_Text(viewer.displayBuffer, true));
@@ -337,7 +374,7 @@ void Status_Line_Format(char *buffer, unsigned size, int line) {
   }
 }
 
-void Status_Lines_Draw() {
+void Status_Lines_Draw(const OverlayStatus &status) {
   // The control rows draw on the screen too; without one there is nothing to draw on.
   if (!screen) return;
   static char line[LINE_SIZE];
@@ -350,7 +387,7 @@ void Status_Lines_Draw() {
   Patch_Begin(&patch, 0, y, Overlay_Screen_W(), static_cast<int>(entries + 4) * overlay.lineHeight,
               true);
   for (int i = 0; i < 4; ++i) {
-    Status_Line_Format(line, sizeof line, i);
+    Status_Line_Format(line, sizeof line, i, status);
     Text_Out_Cached(patch.bitmap, TEXT_SLOT_STATUS + static_cast<unsigned>(i), line, -patch.x,
                     y - patch.y, video.colours.text, video.colours.background);
     y += overlay.lineHeight;

@@ -6,6 +6,17 @@
 
 struct BITMAP;
 
+// What the acquisition cycle has the overlay show: the status lines' texts and the message that
+// stands instead of a frame the viewer will not show. Handed to each drawing that needs it, so
+// the overlay knows nothing of the cycle itself.
+struct OverlayStatus {
+  const char *stateName;      // "State [...]" of this pass
+  const char *transportName;  // "Transport:..."
+  uint32_t readySize;         // bytes ready at the last query (only 32 bits are shown)
+  bool badType;               // the message instead of the image
+  const char *message;        // terminated text
+};
+
 struct Overlay {
   uint32_t bins[256];      // histogram, kept between counts
   int lineHeight;          // text height + 1, fixed when the cycle starts
@@ -61,10 +72,10 @@ void Attribute_Value_Text(char *buffer, unsigned size, uint32_t type, uint32_t v
 // as 0 attributes; a failed attribute is drawn with type, id and value 0.
 void Attributes_Draw();
 
-// READ step, after the block has ended: the message buffer centred while the bad-type flag is
-// set; else, with the attribute view flag off, the display bitmap framed 1:1 at (1, 1) or
+// READ step, after the block has ended: the status's message centred while its bad-type flag
+// is set; else, with the attribute view flag off, the display bitmap framed 1:1 at (1, 1) or
 // stretched to the screen by the stretch flag.
-void Frame_Show();
+void Frame_Show(const OverlayStatus &status);
 // "Press enter for next frame..." at the screen's centre, colour 255 on 0.
 void Single_Step_Prompt();
 
@@ -77,9 +88,9 @@ void Frame_Rate_Draw();
 // Status line 0 to 3 ("State", "Transport", "Screen", "Device") into buffer, bounded by size.
 // Lines 2 and 3 have the library write the header's text into viewer.textBuffer first, so
 // buffer must not be viewer.textBuffer.
-void Status_Line_Format(char *buffer, unsigned size, int line);
+void Status_Line_Format(char *buffer, unsigned size, int line, const OverlayStatus &status);
 // Every pass after the bars (unless the loop is ending): the four status lines from the
 // overlay top, then Control_Draw_Line for each control entry, one line height apart.
-void Status_Lines_Draw();
+void Status_Lines_Draw(const OverlayStatus &status);
 
 #endif

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "acquisition.h"
 #include "console_streams.h"
 #include "control_table.h"
 #include "display_buffer.h"
@@ -15,13 +14,15 @@
 #include "usage.h"
 #include "stop_signals.h"
 #include "video.h"
+#include "viewer_loop.h"
 
 namespace {
 
 constexpr int EXIT_FAILED = -1;
 
-// Keeps a checked call's status; a failure prints the library's report.
-bool Failed(int status) {
+// Keeps a checked call's status in viewer.status; true, after printing the library's report,
+// when it failed.
+bool Report_Failure(int status) {
   viewer.status = status;
   if (status <= 0) return false;
   Viewer_Print_Error();
@@ -30,7 +31,7 @@ bool Failed(int status) {
 
 bool Library_Start() {
   Console_Printf("Init QOR-VOZ3:");
-  if (Failed(QorVoz3Init(&viewer.error))) return false;
+  if (Report_Failure(QorVoz3Init(&viewer.error))) return false;
   Console_Printf("OK\n");
   return true;
 }
@@ -38,7 +39,7 @@ bool Library_Start() {
 bool System_Create() {
   const uint32_t id = static_cast<uint32_t>(viewer.systemId);
   Console_Printf("Create system [%s]: ", System_Name(id));
-  if (Failed(QorVoz3SystemCreate(id, &viewer.system, &viewer.error))) return false;
+  if (Report_Failure(QorVoz3SystemCreate(id, &viewer.system, &viewer.error))) return false;
   Console_Printf("OK (%u)\n", viewer.system);
   return true;
 }
@@ -86,7 +87,7 @@ bool Options_List(int argc, const char *const *argv) {
 
 bool Header_Create(const char *label, QorHandle *header) {
   Console_Printf("%s", label);
-  if (Failed(QorVoz3DataheaderCreate(header, &viewer.error))) return false;
+  if (Report_Failure(QorVoz3DataheaderCreate(header, &viewer.error))) return false;
   Console_Printf("OK\n");
   return true;
 }
@@ -114,8 +115,8 @@ bool System_Initialise() {
 
 bool Input_Data_Get() {
   Console_Printf("QorVoz3SystemGetInDInterface: ");
-  if (Failed(QorVoz3SystemGetInDInterface(viewer.system, QORLIB3_DINTERFACE_ANY, 0,
-                                          &viewer.inputData, &viewer.error))) {
+  if (Report_Failure(QorVoz3SystemGetInDInterface(viewer.system, QORLIB3_DINTERFACE_ANY, 0,
+                                                  &viewer.inputData, &viewer.error))) {
     return false;
   }
   Console_Printf("OK (%u)\n", viewer.inputData);
@@ -132,7 +133,7 @@ bool Control_Get(const char *label, uint32_t type, QorHandle *control) {
     Console_Printf("  Skipped\n");
     return true;
   }
-  if (Failed(status)) return false;
+  if (Report_Failure(status)) return false;
   Console_Printf("  Ok (%u)\n", *control);
   return true;
 }
@@ -186,9 +187,9 @@ int Shut_Down(bool allegroStarted) {
   if (allegroStarted) allegro_exit();
   if (viewer.status > 0) Viewer_Print_Error();
   Console_Printf("Destroy system:");
-  if (Failed(QorVoz3SystemDestroy(viewer.system, &viewer.error))) return EXIT_FAILED;
+  if (Report_Failure(QorVoz3SystemDestroy(viewer.system, &viewer.error))) return EXIT_FAILED;
   Console_Printf("OK\n");
-  if (Failed(QorVoz3Exit(&viewer.error))) return EXIT_FAILED;
+  if (Report_Failure(QorVoz3Exit(&viewer.error))) return EXIT_FAILED;
   return 0;
 }
 
@@ -213,7 +214,7 @@ int main(int argc, char **argv) {
   const bool chosen = System_Choose(stdin);
   Stop_Signals_End_Input(false);
   if (!chosen) {
-    Failed(QorVoz3Exit(&viewer.error));
+    Report_Failure(QorVoz3Exit(&viewer.error));
     return EXIT_FAILED;
   }
   if (!Start_Up(argc, args)) return EXIT_FAILED;
@@ -225,7 +226,7 @@ int main(int argc, char **argv) {
   Stop_Signals_Install();
   Stop_Signals_Hold(false);
   // The cycle, the selection and the toggles start from their static start values.
-  if (graphics == GRAPHICS_READY) Acquisition_Loop();
+  if (graphics == GRAPHICS_READY) Viewer_Loop();
   const int code = Shut_Down(graphics != GRAPHICS_NO_ALLEGRO);
   return graphics == GRAPHICS_READY ? code : EXIT_FAILED;
 }

@@ -71,6 +71,18 @@ bool Patch_Begin(ScreenPatch *patch, int x, int y, int w, int h, bool keepScreen
   return true;
 }
 
+bool Patch_Over(ScreenPatch *patch, BITMAP *bitmap, int x, int y) {
+  if (!patch || !screen || !bitmap || !is_memory_bitmap(bitmap) ||
+      bitmap_color_depth(bitmap) != bitmap_color_depth(screen) || x < 0 || y < 0 ||
+      x >= screen->w || y >= screen->h)
+    return false;
+  const int w = bitmap->w < screen->w - x ? bitmap->w : screen->w - x;
+  const int h = bitmap->h < screen->h - y ? bitmap->h : screen->h - y;
+  if (w <= 0 || h <= 0) return false;
+  *patch = ScreenPatch{bitmap, x, y, w, h};
+  return true;
+}
+
 void Patch_End(const ScreenPatch &patch) {
   if (!screen || !patch.bitmap || patch.bitmap == screen) return;
   // Pixels the screen already shows need not travel: a pass changes a few lines of the

@@ -18,6 +18,11 @@ struct ScreenPatch {
 // screen itself (x = y = 0): the drawing then goes straight to the screen, as it always did.
 // False only without a screen. One patch at a time: they share one memory bitmap.
 bool Patch_Begin(ScreenPatch *patch, int x, int y, int w, int h, bool keepScreen);
+// A patch that is the caller's own memory bitmap, its pixel (0, 0) at screen (x, y), clipped to
+// the screen: Patch_End then sends what differs straight from it, without a copy through the
+// shared bitmap. False without a screen, for a bitmap that is not a memory bitmap of the
+// screen's depth, for x or y below 0 and for an area off the screen.
+bool Patch_Over(ScreenPatch *patch, BITMAP *bitmap, int x, int y);
 // Copies a memory patch to its place on the screen: what differs from the screen's pixels, in
 // one blit (one image request on X11) of the smallest rectangle around it, none when nothing
 // does; changes more than 32 alike rows apart go in a blit each.

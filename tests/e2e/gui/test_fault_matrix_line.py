@@ -2,7 +2,9 @@
 
 qor-line checks every call but the error record's creation (which ends it with -1 and no
 output), the data type print and the four releases of its cleanup: a checked failure prints
-"Error", the framed report and "Cleanup...Done" and ends with -1.
+"Error", the framed report and "Cleanup...Done" and ends with -1. Every run must reach its
+faulted call (but a wait, which comes only for a block not yet ready); a success without the
+work (=0, =-1) ends with the cleanup, and with -1 only after a report or a block without data.
 """
 import unittest
 
@@ -10,6 +12,8 @@ import fault_matrix as fm
 import harness
 
 UNCHECKED = {"DataPrintf", "SystemDestroy", "DataheaderFree", "Exit", "ErrorDataFree"}
+# Called only for a block that is not ready yet at its first query, which the timing decides.
+TIMED = {"InDInterfaceWait"}
 FRAME_RULE = "=" * 33
 
 
@@ -18,8 +22,18 @@ def waiting_for_key(lines, case):
 
 
 def problems(o):
-    p = o.basic_problems({0, 255})
-    if p or o.case.value != 5 or not o.fired:
+    p = o.basic_problems({0, 255}, TIMED)
+    if p or not o.fired:
+        return p
+    if o.case.value != 5:
+        # A success without the work is no failure of its own; a later call that then fails
+        # for real, or a block without data, ends the run as the failure table says.
+        if o.rc == 255 and not (o.stdout == "" and o.case.op == "ErrorDataCreate" or
+                                o.stdout.endswith("Cleanup...Done\n") and
+                                (fm.has_report(o.stdout) or "Error: no data\n" in o.stdout)):
+            p.append("status -1 without a report")
+        elif o.rc == 0 and not o.stdout.endswith("Cleanup...Done\n"):
+            p.append("status 0 without the cleanup")
         return p
     if o.case.op == "ErrorDataCreate":
         if (o.rc, o.stdout) != (255, ""):

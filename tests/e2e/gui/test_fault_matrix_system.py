@@ -4,7 +4,9 @@ a sample of its loop calls (with the shutdown's), under Xvfb.
 Before the loop a checked call's failure prints the report and ends with -1 (the fifth data
 header, the display buffer's, with its one-line reason); a call the start-up only probes
 changes no exit status. In the loop a failure ends the loop: the report follows text mode and
-the device tree, and a clean shutdown still ends with 0.
+the device tree, and a clean shutdown still ends with 0. Every run must reach its faulted call
+(a loop call is waited for by its operation and count); a success without the work (=0, =-1)
+ends with the shutdown, or with -1 only after a report.
 """
 import unittest
 
@@ -19,6 +21,7 @@ LOOP_SAMPLE_SPAN = 2000   # loop calls looked at for the sample
 # input and transfer control lookups (the control table's lookups before them only probe).
 START_CHECKED = {"Init", "SystemCreate", "SystemInit", "SystemGetInDInterface"}
 SHUT_DOWN_CHECKED = {"SystemDestroy", "Exit"}
+SHUT_DOWN_FIRST = "StrAlloc"
 LOOP_CHECKED = {"InDInterfaceQueryReady", "InDInterfaceBeginBlock", "InDInterfaceTransfer",
                 "InDInterfaceEndBlock", "InDInterfaceGetType"}
 
@@ -33,15 +36,31 @@ def checked_at_start(case, controls):
 
 class SystemFaultMatrix(unittest.TestCase):
     def in_loop(self, lines, case):
-        """The loop runs past the faulted call: it waits for ESC now."""
+        """The loop runs past the faulted call: it waits for ESC now. A loop call comes at a
+        different place in each run (the waits depend on timing), so the call is looked for
+        by its operation and count; a shutdown call comes after ESC."""
         after = max(case.index if case else 0, self.first_loop or 0)
+        if case and case.index < self.shutdown:
+            at = fm.reached(lines, case)
+            if at is None:
+                return False
+            after = max(at, self.first_loop)
         waits = sum(fm.op_of(l) in ("InDInterfaceQueryReady", "InDInterfaceWait")
                     for l in lines[after + 1:])
         return waits >= 3 or len(lines) > after + 400
 
     def problems(self, o):
         p = o.basic_problems({0, 255})
-        if p or o.case.value != 5 or not o.fired:
+        if p:
+            return p
+        if o.case.value != 5:
+            # A success without the work is no failure of its own; a later call that then
+            # fails for real ends the run as that call's failure does, with its report.
+            if o.rc == 255 and not (fm.has_report(o.stdout) or
+                                    "Unable to create the display buffer.\n" in o.stdout):
+                p.append("status -1 without a report")
+            elif o.rc == 0 and not o.stdout.endswith("Destroy system:OK\n"):
+                p.append("status 0 without the shutdown")
             return p
         if o.case.index < self.first_loop:
             if o.case.op == "DataheaderCreate" and o.case.n == 5:
@@ -73,10 +92,13 @@ class SystemFaultMatrix(unittest.TestCase):
     def test_start_up_calls_and_a_sample_of_loop_calls(self):
         folder = harness.workdir(self.id())
         self.first_loop = None
+        self.shutdown = None
         with harness.Xvfb(800, 600) as x:
             self.calls = fm.normal_trace("qor-system", ["s1"], folder, x.display,
                                          self.in_loop, "Escape")
         self.first_loop = next(i for i, l in enumerate(self.calls) if l.startswith(LOOP_START))
+        # The shutdown begins with the device tree's string, the last one the run allocates.
+        self.shutdown = max(i for i, l in enumerate(self.calls) if fm.op_of(l) == SHUT_DOWN_FIRST)
         self.controls = sum(fm.op_of(l) == "SystemGetCInterface"
                             for l in self.calls[:self.first_loop])
         loop_ops = set()

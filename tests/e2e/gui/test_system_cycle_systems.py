@@ -7,6 +7,10 @@ import unittest
 from harness import Running, Xvfb, read_trace, workdir
 from viewer_gui import ALLOC, SCREEN_H, SCREEN_W
 
+# The X server's depth for the transport paths: the colour mode then gets its first choice, 24
+# bits, which matches system 4's header.
+X_DEPTH = 24
+
 
 class SystemsTest(unittest.TestCase):
     def setUp(self):
@@ -34,7 +38,7 @@ class SystemsTest(unittest.TestCase):
 
     def test_transport_paths(self):
         frames = lambda marker, n: (lambda o: o.count(marker) >= n, "%d x %r" % (n, marker))
-        with Xvfb(SCREEN_W, SCREEN_H) as x:
+        with Xvfb(SCREEN_W, SCREEN_H, X_DEPTH) as x:
             # Raw 8-bit input on the 8-bit screen: the headers differ in pixel format only, and
             # the rows still go straight into the bitmap.
             out, trace = self.session(x, "raw8", ["s2", "-FrameRate=100"],
@@ -51,19 +55,16 @@ class SystemsTest(unittest.TestCase):
             self.assertEqual(len([l for l in trace if l.startswith("InDInterfaceTransfer(")]),
                              len(self.transfers(trace, 640 * 480 * 2)))
 
-            # Colour input in the colour mode: rows straight in when the 24-bit mode was had,
-            # otherwise (another depth, another layout) the whole frame into the buffer.
+            # Colour input in the colour mode: the server's depth gives the first mode asked,
+            # 24 bits, whose header matches the camera's, so the rows go straight in.
             out, trace = self.session(x, "colour", ["s4", "o800-600-cf", "-FrameRate=100"],
                                       frames(21 * "!", 3))
             depth = int(re.search(r"Mode \(800x600x(\d+)\) GFX_AUTODETECT\.\.\.OK", out).group(1))
-            if depth == 24:
-                self.assertIn("CompareResult=0\n", out)
-                self.assertIn("LineSize:1920\n", out)
-                self.assertGreaterEqual(len(self.transfers(trace, 1920)), 480)
-            else:
-                self.assertNotIn("CompareResult=0\n", out)
-                self.assertNotIn("LineSize:", out)
-                self.assertGreaterEqual(len(self.transfers(trace, 640 * 480 * 3)), 2)
+            self.assertEqual(depth, X_DEPTH, out[-2000:])
+            self.assertIn("CompareResult=0\n", out)
+            self.assertIn("LineSize:1920\n", out)
+            self.assertGreaterEqual(len(self.transfers(trace, 1920)), 480)
+            self.assertFalse(self.transfers(trace, 640 * 480 * 3))
 
             # Data that is not an image: every pass asks again, nothing is read, ESC still ends.
             out, trace = self.session(x, "data", ["s5", "-FrameRate=100"], frames(ALLOC, 5))
