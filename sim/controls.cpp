@@ -24,9 +24,8 @@ int system_command(const Slot &s, uint32_t code, ErrorData *err) {
       return source_play(sys, true, err);
     if (s.kind == SLOT_INPUT_CONTROL && code == QORLIB3_CMD_INPUT_STOP)
       return source_play(sys, false, err);
-    if (s.kind == SLOT_INPUT_CONTROL && code == QORLIB3_CMD_INPUT_TRIGGER)
-      return SIM_FAIL(err, QORLIB3_ERR_BAD_ARGUMENT,
-                      "command 0x%x: a GStreamer source takes no software trigger", code);
+    // A source runs free, like a camera without trigger mode: a trigger changes nothing.
+    if (s.kind == SLOT_INPUT_CONTROL && code == QORLIB3_CMD_INPUT_TRIGGER) return QORLIB3_OK;
   }
   if (s.kind == SLOT_INPUT_CONTROL) {
     switch (code) {

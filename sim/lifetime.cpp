@@ -3,6 +3,7 @@
 
 #include "call.h"
 #include "objects.h"
+#include "source.h"
 #include "stream.h"
 #include "system.h"
 
@@ -37,7 +38,7 @@ int QorVoz3Exit(ErrorData *err) {
     objects_release();
     g_initialised = false;
     stats_write();
-    return QORLIB3_OK;
+    return source_left_behind(err);
   };
   return gate_status(OP_Exit, err, work, err);
 }

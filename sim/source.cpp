@@ -6,6 +6,9 @@
 #include <gst/gst.h>
 #include <gst/video/video.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -13,10 +16,13 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "catalogue.h"
+#include "gst_report.h"
 #include "hooks.h"
 #include "join_pool.h"
+#include "pipeline_worker.h"
 #include "stream.h"
 
 namespace sim {
@@ -27,6 +33,8 @@ struct Source {
   GstAppSink *sink = nullptr;
   GstBus *bus = nullptr;
   GstTaskPool *threads = nullptr;  // the streaming threads, joined when the pipeline stops
+  PipelineWorker *worker = nullptr;  // runs the state changes, so that a caller can give up
+  GstPad *videoIn = nullptr;         // the converter's input: where the source's video arrives
   // 0: no frame is given up; the source waits for the client instead (appsink blocks).
   uint32_t ringSize = 0;
 
@@ -49,10 +57,25 @@ struct Source {
   GstCaps *parsedCaps = nullptr;
   GstVideoInfo parsedInfo;
   Geometry parsed;
+
+  // The caps the options ask for, put on the caps filter by a probe while no frame passes.
+  std::mutex capsLock;
+  GstCaps *wantedCaps = nullptr;
+  uint64_t wantedSerial = 0;
+  bool capsWaiting = false;  // the probe is set and has not finished
+  bool capsApplying = false;  // its callback is running
+  gulong capsProbe = 0;
 };
 
 namespace {
 constexpr int64_t kFirstFrameNs = 10000000000;  // how long Init waits for the format
+constexpr int64_t kStateNs = 5000000000;        // for a pause, a play or a seek
+// Destroy and Exit: the wait for the pipeline to stop, then again after unblocking its FIFOs;
+// after that a stuck source is left behind rather than the caller.
+constexpr int64_t kCloseNs = 3000000000;
+constexpr int64_t kUnblockedCloseNs = 1000000000;
+
+bool g_leftBehindNow = false;  // since the last report
 constexpr int64_t kSliceNs = 20000000;          // bus checks while a wait goes on
 
 bool g_gstReady = false;
@@ -135,11 +158,7 @@ void poll_bus(Source *s) {
     if (GST_MESSAGE_TYPE(m) == GST_MESSAGE_EOS) {
       s->ended = true;
     } else if (s->error.empty()) {
-      GError *error = nullptr;
-      gst_message_parse_error(m, &error, nullptr);
-      s->error = std::string("GStreamer: ") + (error ? error->message : "error") + " (from " +
-                 GST_OBJECT_NAME(GST_MESSAGE_SRC(m)) + ")";
-      if (error) g_error_free(error);
+      s->error = gst_error_text(m, s->videoIn);
     }
     gst_message_unref(m);
   }
@@ -264,13 +283,64 @@ int geometry_of(System *sys, GstCaps *caps, Geometry *g, ErrorData *err,
   return QORLIB3_OK;
 }
 
-int set_state(System *sys, GstState state, ErrorData *err) {
+int stuck(System *sys, GstState state, int64_t ns, ErrorData *err) {
+  return SIM_FAIL(err, QORLIB3_ERR_GENERIC, "system %s: the source did not reach %s within %lld s: "
+                  "waited for %s", sys->def->name, gst_element_state_get_name(state),
+                  static_cast<long long>(ns / 1000000000),
+                  gst_waiting_for(sys->source->pipeline, state).c_str());
+}
+
+int set_state(System *sys, GstState state, ErrorData *err, int64_t ns = kStateNs) {
   Source *s = sys->source;
-  if (gst_element_set_state(s->pipeline, state) != GST_STATE_CHANGE_FAILURE) return QORLIB3_OK;
+  WorkOutcome outcome = worker_set_state(s->worker, state, ns);
+  if (outcome == WORK_DONE) return QORLIB3_OK;
   poll_bus(s);
   if (!s->error.empty()) return source_failed(sys, err);
+  if (outcome == WORK_STUCK) return stuck(sys, state, ns, err);
   return SIM_FAIL(err, QORLIB3_ERR_GENERIC, "system %s: GStreamer refused the state %s",
                   sys->def->name, gst_element_state_get_name(state));
+}
+
+// Streaming thread (or the caller, when nothing flows): no frame is between the converter and
+// the sink, so the caps filter changes without a frame of the old format meeting it.
+GstPadProbeReturn apply_caps(GstPad *, GstPadProbeInfo *, gpointer data) {
+  Source *s = static_cast<Source *>(data);
+  std::unique_lock<std::mutex> guard(s->capsLock);
+  // The reconfigure event below passes this pad upstream and calls the probe again.
+  if (s->capsApplying || !s->capsWaiting) return GST_PAD_PROBE_OK;
+  s->capsApplying = true;
+  for (;;) {
+    GstCaps *caps = gst_caps_ref(s->wantedCaps);
+    const uint64_t serial = s->wantedSerial;
+    guard.unlock();
+    // Setting the caps sends a reconfigure event upstream: the next frame renegotiates.
+    g_object_set(s->format, "caps", caps, nullptr);
+    gst_caps_unref(caps);
+    guard.lock();
+    if (serial == s->wantedSerial) break;  // else an option changed meanwhile: set the newest
+  }
+  s->capsApplying = false;
+  s->capsWaiting = false;
+  return GST_PAD_PROBE_REMOVE;
+}
+
+// Whatever thread frees it: everything of the pipeline once it is in NULL.
+void release_source(void *data) {
+  Source *s = static_cast<Source *>(data);
+  // A probe still waiting for a frame that will not come must not call into freed memory.
+  if (s->capsWaiting && s->capsProbe) gst_pad_remove_probe(s->videoIn, s->capsProbe);
+  clear_ring(s);
+  replace_caps(s, nullptr);
+  if (s->parsedCaps) gst_caps_unref(s->parsedCaps);
+  if (s->wantedCaps) gst_caps_unref(s->wantedCaps);
+  gst_bus_set_sync_handler(s->bus, nullptr, nullptr, nullptr);
+  gst_object_unref(s->bus);
+  gst_object_unref(s->videoIn);
+  gst_object_unref(s->threads);
+  gst_object_unref(s->sink);
+  gst_object_unref(s->format);
+  gst_object_unref(s->pipeline);
+  delete s;
 }
 
 void unmap_block(Source *s) {
@@ -290,7 +360,8 @@ int source_open(System *sys, ErrorData *err) {
   if (int rc = gst_ready(err)) return rc;
   const char *text = std::getenv("QORSIM_SOURCE");
   std::string description = std::string(text ? text : "") +
-                            " ! videoconvert ! videoscale ! capsfilter name=qorsim-format"
+                            " ! videoconvert name=qorsim-convert ! videoscale"
+                            " ! capsfilter name=qorsim-format"
                             " ! appsink name=qorsim-sink";
   GError *error = nullptr;
   GstElement *pipeline = gst_parse_launch_full(description.c_str(), nullptr,
@@ -307,18 +378,33 @@ int source_open(System *sys, ErrorData *err) {
                            ? gst_bin_get_by_name(GST_BIN(pipeline), "qorsim-format") : nullptr;
   GstElement *sink = GST_IS_BIN(pipeline)
                          ? gst_bin_get_by_name(GST_BIN(pipeline), "qorsim-sink") : nullptr;
-  if (!format || !sink || !GST_IS_APP_SINK(sink)) {
+  GstElement *convert = GST_IS_BIN(pipeline)
+                            ? gst_bin_get_by_name(GST_BIN(pipeline), "qorsim-convert") : nullptr;
+  GstPad *videoIn = convert ? gst_element_get_static_pad(convert, "sink") : nullptr;
+  if (convert) gst_object_unref(convert);
+  if (!format || !sink || !GST_IS_APP_SINK(sink) || !videoIn) {
     if (format) gst_object_unref(format);
     if (sink) gst_object_unref(sink);
+    if (videoIn) gst_object_unref(videoIn);
     gst_object_unref(pipeline);
     return SIM_FAIL(err, QORLIB3_ERR_GENERIC,
                     "QORSIM_SOURCE \"%s\" does not make a pipeline with the library's sink",
                     text ? text : "");
   }
+  PipelineWorker *worker = worker_start(pipeline);
+  if (!worker) {
+    gst_object_unref(format);
+    gst_object_unref(sink);
+    gst_object_unref(videoIn);
+    gst_object_unref(pipeline);
+    return SIM_FAIL(err, QORLIB3_ERR_NO_MEMORY, "system 9: no thread for the pipeline");
+  }
   Source *s = new Source;
   s->pipeline = pipeline;
   s->format = format;
   s->sink = GST_APP_SINK(sink);
+  s->videoIn = videoIn;
+  s->worker = worker;
   s->bus = gst_element_get_bus(pipeline);
   s->threads = join_pool_new();
   gst_bus_set_sync_handler(s->bus, on_bus_sync, s, nullptr);
@@ -344,21 +430,34 @@ int source_open(System *sys, ErrorData *err) {
 void source_close(System *sys) {
   Source *s = sys->source;
   if (!s) return;
-  unmap_block(s);
-  // Down to NULL stops the tasks, which joins their threads (JoinPool).
-  gst_element_set_state(s->pipeline, GST_STATE_NULL);
-  poll_bus(s);
-  clear_ring(s);
-  replace_caps(s, nullptr);
-  if (s->parsedCaps) gst_caps_unref(s->parsedCaps);
-  gst_bus_set_sync_handler(s->bus, nullptr, nullptr, nullptr);
-  gst_object_unref(s->bus);
-  gst_object_unref(s->threads);
-  gst_object_unref(s->sink);
-  gst_object_unref(s->format);
-  gst_object_unref(s->pipeline);
-  delete s;
   sys->source = nullptr;
+  unmap_block(s);
+  poll_bus(s);
+  // Read now: once the close is posted, the worker may free s at any moment.
+  std::vector<std::string> fifos = gst_fifo_locations(s->pipeline);
+  PipelineWorker *worker = s->worker;
+  worker_close(worker, release_source, s);
+  if (!worker_closed(worker, kCloseNs) && !fifos.empty()) {
+    // A reader stuck in open() on a FIFO without a writer lets go when one comes and goes;
+    // nothing is written. A reader stuck in read() behind a stalled writer does not.
+    for (const std::string &path : fifos) {
+      int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0) ::close(fd);  // fails (ENXIO) when nobody is reading: nothing to unblock
+    }
+    worker_closed(worker, kUnblockedCloseNs);
+  }
+  if (!worker_finish(worker)) g_leftBehindNow = true;
+}
+
+int source_left_behind(ErrorData *err) {
+  if (!g_leftBehindNow) return QORLIB3_OK;
+  g_leftBehindNow = false;
+  return SIM_FAIL(err, QORLIB3_ERR_GENERIC,
+                  "system 9: the source is stuck (a read that does not return) and did not stop "
+                  "within %lld s; its streaming thread is left to end on its own, with its "
+                  "pipeline (%d such now)",
+                  static_cast<long long>((kCloseNs + kUnblockedCloseNs) / 1000000000),
+                  workers_left_behind());
 }
 
 int source_start(System *sys, ErrorData *err) {
@@ -366,9 +465,11 @@ int source_start(System *sys, ErrorData *err) {
   unmap_block(s);
   s->ended = false;
   s->error.clear();
-  if (int rc = set_state(sys, GST_STATE_PLAYING, err)) return rc;
-  s->playing = true;
   int64_t deadline = now_ns() + kFirstFrameNs;
+  // Opening the source happens in this change: a FIFO without a writer or a silent server
+  // holds it up, so it counts against the same 10 s.
+  if (int rc = set_state(sys, GST_STATE_PLAYING, err, kFirstFrameNs)) return rc;
+  s->playing = true;
   for (;;) {
     await(s, deadline - now_ns());
     if (!s->error.empty()) return source_failed(sys, err);
@@ -380,7 +481,9 @@ int source_start(System *sys, ErrorData *err) {
       return SIM_FAIL(err, QORLIB3_ERR_GENERIC, "system %s: the source ended before its first frame",
                       sys->def->name);
     if (now_ns() >= deadline)
-      return SIM_FAIL(err, QORLIB3_ERR_GENERIC, "system %s: no frame from the source within %lld s",
+      return SIM_FAIL(err, QORLIB3_ERR_GENERIC,
+                      "system %s: no frame from the source within %lld s: waited for the first "
+                      "frame of a playing pipeline",
                       sys->def->name, static_cast<long long>(kFirstFrameNs / 1000000000));
   }
 }
@@ -400,11 +503,12 @@ int source_restart(System *sys, ErrorData *err) {
   // sink does not preroll, which would otherwise do that). A live source cannot seek: then
   // only what waits is given up.
   if (int rc = set_state(sys, GST_STATE_PAUSED, err)) return rc;
-  if (!gst_element_seek_simple(s->pipeline, GST_FORMAT_TIME,
-                               static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH |
-                                                         GST_SEEK_FLAG_KEY_UNIT),
-                               0))
-    clear_ring(s);
+  WorkOutcome seek = worker_seek_start(s->worker, kStateNs);
+  if (seek == WORK_STUCK)
+    return SIM_FAIL(err, QORLIB3_ERR_GENERIC,
+                    "system %s: the source did not seek to its start within %lld s",
+                    sys->def->name, static_cast<long long>(kStateNs / 1000000000));
+  if (seek == WORK_FAILED) clear_ring(s);
   if (s->playing)
     if (int rc = set_state(sys, GST_STATE_PLAYING, err)) return rc;
   std::lock_guard<std::mutex> guard(s->lock);
@@ -413,9 +517,19 @@ int source_restart(System *sys, ErrorData *err) {
 }
 
 void source_options_changed(System *sys) {
-  GstCaps *caps = wanted_caps(sys);
-  g_object_set(sys->source->format, "caps", caps, nullptr);
-  gst_caps_unref(caps);
+  Source *s = sys->source;
+  {
+    std::lock_guard<std::mutex> guard(s->capsLock);
+    if (s->wantedCaps) gst_caps_unref(s->wantedCaps);
+    s->wantedCaps = wanted_caps(sys);
+    ++s->wantedSerial;
+    if (s->capsWaiting) return;  // the waiting probe takes the newest caps
+    s->capsWaiting = true;
+  }
+  // Called at once when nothing flows; otherwise by the streaming thread between two frames.
+  gulong probe = gst_pad_add_probe(s->videoIn, GST_PAD_PROBE_TYPE_IDLE, apply_caps, s, nullptr);
+  std::lock_guard<std::mutex> guard(s->capsLock);
+  if (s->capsWaiting) s->capsProbe = probe;
 }
 
 int source_geometry(System *sys, Geometry *g, ErrorData *err) {

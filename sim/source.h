@@ -16,8 +16,11 @@ bool source_configured();
 // Builds the pipeline of a new system 9 (GStreamer starts here, on first use). A description
 // that does not parse or names a missing element fails with GStreamer's words.
 int source_open(System *sys, ErrorData *err);
-// Stops and frees the pipeline; its streaming threads are gone when this returns.
+// Stops and frees the pipeline; its streaming threads are gone when this returns, unless the
+// source is stuck in a read: then, after a few seconds, they are left to end on their own.
 void source_close(System *sys);
+// An error naming the sources left behind since the last call, or 0.
+int source_left_behind(ErrorData *err);
 // Plays the pipeline and waits, bounded, for the first frame so the format is known.
 int source_start(System *sys, ErrorData *err);
 // Input control start and stop: play and pause.

@@ -206,7 +206,7 @@ int QorVoz3SystemDestroy(QorHandle system, ErrorData *err) {
     SIM_GET(sys, aux, system, SLOT_SYSTEM, "a system");
     g_systems.erase(std::find(g_systems.begin(), g_systems.end(), sys));
     release(sys);
-    return QORLIB3_OK;
+    return source_left_behind(err);
   };
   return gate_status(OP_SystemDestroy, err, work, system, err);
 }
