@@ -301,12 +301,12 @@ int set_state(System *sys, GstState state, ErrorData *err, int64_t ns = kStateNs
                   sys->def->name, gst_element_state_get_name(state));
 }
 
-// Streaming thread (or the caller, when nothing flows): no frame is between the converter and
-// the sink, so the caps filter changes without a frame of the old format meeting it.
+// Streaming thread, as the next frame reaches the converter: the frame before it has left the
+// caps filter, so no frame of the old format meets the new caps there (videoscale, asked to
+// renegotiate with such a frame in hand, fails the stream with not-negotiated).
 GstPadProbeReturn apply_caps(GstPad *, GstPadProbeInfo *, gpointer data) {
   Source *s = static_cast<Source *>(data);
   std::unique_lock<std::mutex> guard(s->capsLock);
-  // The reconfigure event below passes this pad upstream and calls the probe again.
   if (s->capsApplying || !s->capsWaiting) return GST_PAD_PROBE_OK;
   s->capsApplying = true;
   for (;;) {
@@ -526,8 +526,21 @@ void source_options_changed(System *sys) {
     if (s->capsWaiting) return;  // the waiting probe takes the newest caps
     s->capsWaiting = true;
   }
-  // Called at once when nothing flows; otherwise by the streaming thread between two frames.
-  gulong probe = gst_pad_add_probe(s->videoIn, GST_PAD_PROBE_TYPE_IDLE, apply_caps, s, nullptr);
+  // Before the pipeline streams, nothing is in flight: the caps go on at once.
+  GstState state = GST_STATE_NULL;
+  GST_OBJECT_LOCK(s->pipeline);
+  state = GST_STATE(s->pipeline);
+  GST_OBJECT_UNLOCK(s->pipeline);
+  if (state <= GST_STATE_READY) {
+    std::lock_guard<std::mutex> guard(s->capsLock);
+    s->capsWaiting = false;
+    g_object_set(s->format, "caps", s->wantedCaps, nullptr);
+    return;
+  }
+  gulong probe = gst_pad_add_probe(
+      s->videoIn,
+      static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+      apply_caps, s, nullptr);
   std::lock_guard<std::mutex> guard(s->capsLock);
   if (s->capsWaiting) s->capsProbe = probe;
 }
