@@ -88,22 +88,29 @@ std::string gst_error_text(GstMessage *error, GstPad *videoIn) {
 }
 
 std::string gst_waiting_for(GstElement *pipeline, GstState state) {
-  std::string out;
+  // Elements in the middle of a change hold the pipeline up; an element with a location that
+  // has not got there is most likely the source they wait on (its start runs inside a
+  // neighbour's change when that one pulls from it).
+  std::string changing, behind;
   each_element(pipeline, [&](GstElement *element) {
     GST_OBJECT_LOCK(element);
     GstState current = GST_STATE(element), next = GST_STATE_NEXT(element);
     GST_OBJECT_UNLOCK(element);
-    // Only an element in the middle of a change holds the pipeline up; the others wait on it.
-    if (current >= state || next == GST_STATE_VOID_PENDING) return;
-    if (!out.empty()) out += ", ";
-    out += GST_OBJECT_NAME(element);
+    if (current >= state) return;
     std::string location = location_of(element);
-    if (!location.empty()) out += " (location " + location + ")";
-    out += std::string(" from ") + gst_element_state_get_name(current) + " to " +
-           gst_element_state_get_name(next);
+    std::string name = GST_OBJECT_NAME(element);
+    if (!location.empty()) name += " (location " + location + ")";
+    if (next != GST_STATE_VOID_PENDING) {
+      changing += (changing.empty() ? "" : ", ") + name + " from " +
+                  gst_element_state_get_name(current) + " to " + gst_element_state_get_name(next);
+    } else if (!location.empty()) {
+      behind += (behind.empty() ? "" : ", ") + name + " in " + gst_element_state_get_name(current);
+    }
   });
-  return out.empty() ? std::string("the pipeline to reach ") + gst_element_state_get_name(state)
-                     : out;
+  if (changing.empty() && behind.empty())
+    return std::string("the pipeline to reach ") + gst_element_state_get_name(state);
+  if (changing.empty()) return behind;
+  return behind.empty() ? changing : behind + "; " + changing;
 }
 
 std::vector<std::string> gst_fifo_locations(GstElement *pipeline) {

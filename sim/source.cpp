@@ -70,10 +70,11 @@ struct Source {
 namespace {
 constexpr int64_t kFirstFrameNs = 10000000000;  // how long Init waits for the format
 constexpr int64_t kStateNs = 5000000000;        // for a pause, a play or a seek
-// Destroy and Exit: the wait for the pipeline to stop, then again after unblocking its FIFOs;
-// after that a stuck source is left behind rather than the caller.
-constexpr int64_t kCloseNs = 3000000000;
-constexpr int64_t kUnblockedCloseNs = 1000000000;
+// Destroy and Exit wait this long for the pipeline to stop (unblocking its FIFOs after the
+// first second); after that a stuck source is left behind rather than the caller.
+constexpr int64_t kCloseNs = 5000000000;
+constexpr int64_t kUnblockAfterNs = 1000000000;
+constexpr int64_t kUnblockEveryNs = 100000000;
 
 bool g_leftBehindNow = false;  // since the last report
 constexpr int64_t kSliceNs = 20000000;          // bus checks while a wait goes on
@@ -437,15 +438,19 @@ void source_close(System *sys) {
   std::vector<std::string> fifos = gst_fifo_locations(s->pipeline);
   PipelineWorker *worker = s->worker;
   worker_close(worker, release_source, s);
-  if (!worker_closed(worker, kCloseNs) && !fifos.empty()) {
-    // A reader stuck in open() on a FIFO without a writer lets go when one comes and goes;
-    // nothing is written. A reader stuck in read() behind a stalled writer does not.
+  const int64_t deadline = now_ns() + kCloseNs;
+  bool closed = worker_closed(worker, kUnblockAfterNs);
+  // A reader stuck in open() on a FIFO without a writer lets go when one comes and goes, and
+  // then reads the end of the file; nothing is written. filesrc may open twice (a pull, then a
+  // push attempt), hence the repeats. A reader stuck in read() behind a stalled writer stays.
+  while (!closed && !fifos.empty() && now_ns() < deadline) {
     for (const std::string &path : fifos) {
       int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
       if (fd >= 0) ::close(fd);  // fails (ENXIO) when nobody is reading: nothing to unblock
     }
-    worker_closed(worker, kUnblockedCloseNs);
+    closed = worker_closed(worker, kUnblockEveryNs);
   }
+  if (!closed) worker_closed(worker, deadline - now_ns());
   if (!worker_finish(worker)) g_leftBehindNow = true;
 }
 
@@ -456,7 +461,7 @@ int source_left_behind(ErrorData *err) {
                   "system 9: the source is stuck (a read that does not return) and did not stop "
                   "within %lld s; its streaming thread is left to end on its own, with its "
                   "pipeline (%d such now)",
-                  static_cast<long long>((kCloseNs + kUnblockedCloseNs) / 1000000000),
+                  static_cast<long long>(kCloseNs / 1000000000),
                   workers_left_behind());
 }
 

@@ -30,5 +30,7 @@ set_tests_properties(unit.sim_source_ring PROPERTIES TIMEOUT 120 ENVIRONMENT "${
 
 # System 9 under misbehaving sources and option changes, with the same leak checks: stuck
 # FIFOs, renegotiation on decoded files and mixed sizes, the words of GStreamer's errors.
-qor_unit_test(sim_source_mends SOURCES sim_source_changes_test.cpp LIBS qorlib3)
+qor_unit_test(sim_source_mends
+  SOURCES sim_source_changes_test.cpp sim_source_stuck_test.cpp sim_source_words_test.cpp
+  LIBS qorlib3)
 set_tests_properties(unit.sim_source_mends PROPERTIES TIMEOUT 300 ENVIRONMENT "${sim_source_env};QORSIM_BUFFERS=0")
