@@ -2,9 +2,9 @@
 #include "qorlib3.h"
 
 #include "call.h"
+#include "left_behind.h"
 #include "objects.h"
-#include "source.h"
-#include "stream.h"
+#include "ring.h"
 #include "system.h"
 
 namespace sim {
@@ -21,7 +21,7 @@ int QorVoz3Init(ErrorData *err) {
   auto work = [&]() -> int {
     if (const char *malformed = faults_error())
       return SIM_FAIL(err, QORLIB3_ERR_BAD_ARGUMENT, "%s", malformed);
-    if (const char *malformed = stream_ring_error())
+    if (const char *malformed = ring_setting_error())
       return SIM_FAIL(err, QORLIB3_ERR_BAD_ARGUMENT, "%s", malformed);
     g_initialised = true;
     // The caller may hand over a record it never cleared: leave every field defined.
@@ -38,7 +38,7 @@ int QorVoz3Exit(ErrorData *err) {
     objects_release();
     g_initialised = false;
     stats_write();
-    return source_left_behind(err);
+    return left_behind_report(err);
   };
   return gate_status(OP_Exit, err, work, err);
 }

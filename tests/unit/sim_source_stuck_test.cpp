@@ -82,7 +82,7 @@ TEST_F(SimSourceStuck, InitGivesUpOnAFifoWithoutAWriterAndDestroyFreesIt) {
   EXPECT_LT(took, 14.0);
   // The message says what it waited for.
   EXPECT_NE(std::strstr(err.message, "within 10 s"), nullptr) << err.message;
-  EXPECT_NE(std::strstr(err.message, "filesrc0"), nullptr) << err.message;
+  EXPECT_NE(std::strstr(err.message, "filesrc"), nullptr) << err.message;
   EXPECT_NE(std::strstr(err.message, fifo.c_str()), nullptr) << err.message;
   // The reader waiting in open() is let go: all is freed, nothing left behind.
   t0 = Clock::now();

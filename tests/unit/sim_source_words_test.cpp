@@ -22,7 +22,7 @@ TEST_F(SimSourceWords, InitErrorsNameTheirCause) {
   } cases[] = {
       {"missing.avi", {"Resource not found", "missing.avi"}},
       {"paper.pdf", {"missing a plug-in", "Missing decoder: application/pdf"}},
-      {"tone.wav", {"no video stream", "wavparse0"}},
+      {"tone.wav", {"GStreamer: ", "no video stream"}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.file);

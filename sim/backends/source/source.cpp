@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -18,12 +19,13 @@
 #include <string>
 #include <vector>
 
-#include "catalogue.h"
+#include "feature_types.h"
 #include "gst_report.h"
 #include "hooks.h"
 #include "join_pool.h"
+#include "left_behind.h"
 #include "pipeline_worker.h"
-#include "stream.h"
+#include "ring.h"
 
 namespace sim {
 
@@ -42,6 +44,7 @@ struct Source {
   std::mutex lock;
   std::condition_variable arrived;
   std::deque<GstSample *> ring;
+  std::string noVideoFrom;  // an element that gave all its pads, none of them to the converter
   GstCaps *lastCaps = nullptr;  // of the newest frame seen
   uint64_t made = 0, dropped = 0;
 
@@ -76,7 +79,6 @@ constexpr int64_t kCloseNs = 5000000000;
 constexpr int64_t kUnblockAfterNs = 1000000000;
 constexpr int64_t kUnblockEveryNs = 100000000;
 
-bool g_leftBehindNow = false;  // since the last report
 constexpr int64_t kSliceNs = 20000000;          // bus checks while a wait goes on
 
 bool g_gstReady = false;
@@ -164,13 +166,16 @@ void poll_bus(Source *s) {
     gst_message_unref(m);
   }
   std::lock_guard<std::mutex> guard(s->lock);
+  if (s->error.empty() && !s->noVideoFrom.empty() && !gst_pad_is_linked(s->videoIn))
+    s->error = "GStreamer: no video stream in the source (" + s->noVideoFrom +
+               " has no output the converter takes)";
   g_stats.framesDropped += s->dropped - s->droppedReported;
   s->droppedReported = s->dropped;
 }
 
 int source_failed(System *sys, ErrorData *err) {
-  return SIM_FAIL(err, QORLIB3_ERR_GENERIC, "system %s: %s", sys->def->name,
-                  sys->source->error.c_str());
+  return SIM_FAIL(err, QORLIB3_ERR_GENERIC, "system %s: %s", sys->desc->name,
+                  source_of(sys)->error.c_str());
 }
 
 // Without a ring the client takes frames from the sink itself, waiting up to ns.
@@ -228,7 +233,7 @@ GstCaps *wanted_caps(System *sys) {
   const OptionState *fmt = system_option(sys, kTypePixelFormat);
   const OptionState *w = system_option(sys, kTypeWidth);
   const OptionState *h = system_option(sys, kTypeHeight);
-  uint32_t value = fmt ? fmt->def->values[fmt->enumIndex] : QORLIB3_PIXFMT_MONO8;
+  uint32_t value = fmt ? option_enum(*fmt) : QORLIB3_PIXFMT_MONO8;
   const char *name = kFormats[0].name;
   for (const Format &f : kFormats)
     if (f.value == value) name = f.name;
@@ -242,33 +247,23 @@ int parse_geometry(System *sys, GstCaps *caps, GstVideoInfo &info, Geometry *g,
                    ErrorData *err) {
   if (!caps || !gst_video_info_from_caps(&info, caps))
     return SIM_FAIL(err, QORLIB3_ERR_GENERIC, "system %s: the source's format is not known yet",
-                    sys->def->name);
+                    sys->desc->name);
   const Format *f = nullptr;
   for (const Format &k : kFormats)
     if (k.video == GST_VIDEO_INFO_FORMAT(&info)) f = &k;
   if (!f)
-    return SIM_FAIL(err, QORLIB3_ERR_GENERIC, "system %s: unexpected format %s", sys->def->name,
+    return SIM_FAIL(err, QORLIB3_ERR_GENERIC, "system %s: unexpected format %s", sys->desc->name,
                     GST_VIDEO_INFO_NAME(&info));
-  *g = Geometry{};
-  g->kind = QORLIB3_KIND_IMAGE;
-  g->bitsPerElement = f->bitsPerElement;
-  g->width = static_cast<uint32_t>(GST_VIDEO_INFO_WIDTH(&info));
-  g->height = static_cast<uint32_t>(GST_VIDEO_INFO_HEIGHT(&info));
-  g->pixelFormat = f->value;
-  g->layout = f->layout;
-  g->bitsPerPixel = f->bitsPerElement * f->elementsPerPixel;
-  g->bytesPerPixel = g->bitsPerPixel / 8;
-  g->lineSize = g->width * g->bytesPerPixel;
-  g->linesInBlock = g->height;
-  g->elementCount = uint64_t{g->width} * g->height * f->elementsPerPixel;
-  g->bytes = uint64_t{g->lineSize} * g->height;
+  *g = geometry_make(QORLIB3_KIND_IMAGE, static_cast<uint32_t>(GST_VIDEO_INFO_WIDTH(&info)),
+                     static_cast<uint32_t>(GST_VIDEO_INFO_HEIGHT(&info)), f->bitsPerElement,
+                     f->elementsPerPixel, f->value, f->layout);
   return QORLIB3_OK;
 }
 
 // The geometry of caps; parsed once for the caps every frame of a stream shares.
 int geometry_of(System *sys, GstCaps *caps, Geometry *g, ErrorData *err,
                 GstVideoInfo *info = nullptr) {
-  Source *s = sys->source;
+  Source *s = source_of(sys);
   if (!caps || caps != s->parsedCaps) {
     GstVideoInfo parsedInfo;
     Geometry parsed;
@@ -286,20 +281,20 @@ int geometry_of(System *sys, GstCaps *caps, Geometry *g, ErrorData *err,
 
 int stuck(System *sys, GstState state, int64_t ns, ErrorData *err) {
   return SIM_FAIL(err, QORLIB3_ERR_GENERIC, "system %s: the source did not reach %s within %lld s: "
-                  "waited for %s", sys->def->name, gst_element_state_get_name(state),
+                  "waited for %s", sys->desc->name, gst_element_state_get_name(state),
                   static_cast<long long>(ns / 1000000000),
-                  gst_waiting_for(sys->source->pipeline, state).c_str());
+                  gst_waiting_for(source_of(sys)->pipeline, state).c_str());
 }
 
 int set_state(System *sys, GstState state, ErrorData *err, int64_t ns = kStateNs) {
-  Source *s = sys->source;
+  Source *s = source_of(sys);
   WorkOutcome outcome = worker_set_state(s->worker, state, ns);
   if (outcome == WORK_DONE) return QORLIB3_OK;
   poll_bus(s);
   if (!s->error.empty()) return source_failed(sys, err);
   if (outcome == WORK_STUCK) return stuck(sys, state, ns, err);
   return SIM_FAIL(err, QORLIB3_ERR_GENERIC, "system %s: GStreamer refused the state %s",
-                  sys->def->name, gst_element_state_get_name(state));
+                  sys->desc->name, gst_element_state_get_name(state));
 }
 
 // Streaming thread, as the next frame reaches the converter: the frame before it has left the
@@ -325,9 +320,44 @@ GstPadProbeReturn apply_caps(GstPad *, GstPadProbeInfo *, gpointer data) {
   return GST_PAD_PROBE_REMOVE;
 }
 
+// Streaming thread: an element with pads made on the fly (decodebin, a demuxer) has made
+// them all. Linking them to the converter came first, so an unlinked converter now means the
+// source has no video (an audio-only file): the client hears it at once, not after 10 s.
+void on_no_more_pads(GstElement *element, gpointer data) {
+  Source *s = static_cast<Source *>(data);
+  if (gst_pad_is_linked(s->videoIn)) return;
+  std::lock_guard<std::mutex> guard(s->lock);
+  if (s->noVideoFrom.empty()) s->noVideoFrom = GST_OBJECT_NAME(element);
+  s->arrived.notify_all();
+}
+
+// Calls visit for each element at the top of the pipeline.
+template <typename Visit>
+void each_top_element(GstElement *pipeline, Visit visit) {
+  GstIterator *it = gst_bin_iterate_elements(GST_BIN(pipeline));
+  GValue item = G_VALUE_INIT;
+  bool more = true;
+  while (more) {
+    switch (gst_iterator_next(it, &item)) {
+      case GST_ITERATOR_OK:
+        visit(GST_ELEMENT(g_value_get_object(&item)));
+        g_value_reset(&item);
+        break;
+      case GST_ITERATOR_RESYNC:
+        gst_iterator_resync(it);
+        break;
+      default:
+        more = false;
+    }
+  }
+  g_value_unset(&item);
+  gst_iterator_free(it);
+}
+
 // Whatever thread frees it: everything of the pipeline once it is in NULL.
 void release_source(void *data) {
   Source *s = static_cast<Source *>(data);
+  each_top_element(s->pipeline, [s](GstElement *e) { g_signal_handlers_disconnect_by_data(e, s); });
   // A probe still waiting for a frame that will not come must not call into freed memory.
   if (s->capsWaiting && s->capsProbe) gst_pad_remove_probe(s->videoIn, s->capsProbe);
   clear_ring(s);
@@ -411,8 +441,8 @@ int source_open(System *sys, ErrorData *err) {
   gst_bus_set_sync_handler(s->bus, on_bus_sync, s, nullptr);
   // No preroll: a state change then completes at once instead of on a helper thread.
   g_object_set(s->sink, "async", FALSE, nullptr);
-  s->ringSize = stream_ring_size();
-  sys->source = s;
+  s->ringSize = ring_size();
+  sys->impl = s;
   if (s->ringSize != 0) {
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = on_sample;
@@ -423,15 +453,18 @@ int source_open(System *sys, ErrorData *err) {
   }
   GstPad *pad = gst_element_get_static_pad(GST_ELEMENT(s->sink), "sink");
   gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_FLUSH, on_flush, s, nullptr);
+  each_top_element(pipeline, [s](GstElement *e) {
+    g_signal_connect(e, "no-more-pads", G_CALLBACK(on_no_more_pads), s);
+  });
   gst_object_unref(pad);
   source_options_changed(sys);
   return QORLIB3_OK;
 }
 
 void source_close(System *sys) {
-  Source *s = sys->source;
+  Source *s = source_of(sys);
   if (!s) return;
-  sys->source = nullptr;
+  sys->impl = nullptr;
   unmap_block(s);
   poll_bus(s);
   // Read now: once the close is posted, the worker may free s at any moment.
@@ -451,22 +484,20 @@ void source_close(System *sys) {
     closed = worker_closed(worker, kUnblockEveryNs);
   }
   if (!closed) worker_closed(worker, deadline - now_ns());
-  if (!worker_finish(worker)) g_leftBehindNow = true;
-}
-
-int source_left_behind(ErrorData *err) {
-  if (!g_leftBehindNow) return QORLIB3_OK;
-  g_leftBehindNow = false;
-  return SIM_FAIL(err, QORLIB3_ERR_GENERIC,
+  if (!worker_finish(worker)) {
+    char note[256];
+    std::snprintf(note, sizeof note,
                   "system 9: the source is stuck (a read that does not return) and did not stop "
                   "within %lld s; its streaming thread is left to end on its own, with its "
                   "pipeline (%d such now)",
-                  static_cast<long long>(kCloseNs / 1000000000),
-                  workers_left_behind());
+                  static_cast<long long>(kCloseNs / 1000000000), workers_left_behind());
+    left_behind_note(note);
+  }
 }
 
+
 int source_start(System *sys, ErrorData *err) {
-  Source *s = sys->source;
+  Source *s = source_of(sys);
   unmap_block(s);
   s->ended = false;
   s->error.clear();
@@ -484,23 +515,26 @@ int source_start(System *sys, ErrorData *err) {
     }
     if (s->ended)
       return SIM_FAIL(err, QORLIB3_ERR_GENERIC, "system %s: the source ended before its first frame",
-                      sys->def->name);
+                      sys->desc->name);
     if (now_ns() >= deadline)
       return SIM_FAIL(err, QORLIB3_ERR_GENERIC,
                       "system %s: no frame from the source within %lld s: waited for the first "
                       "frame of a playing pipeline",
-                      sys->def->name, static_cast<long long>(kFirstFrameNs / 1000000000));
+                      sys->desc->name, static_cast<long long>(kFirstFrameNs / 1000000000));
   }
 }
 
 int source_play(System *sys, bool play, ErrorData *err) {
   if (int rc = set_state(sys, play ? GST_STATE_PLAYING : GST_STATE_PAUSED, err)) return rc;
-  sys->source->playing = play;
+  source_of(sys)->playing = play;
   return QORLIB3_OK;
 }
 
+// A source runs free, like a camera without trigger mode: a trigger changes nothing.
+int source_trigger(System *, ErrorData *) { return QORLIB3_OK; }
+
 int source_restart(System *sys, ErrorData *err) {
-  Source *s = sys->source;
+  Source *s = source_of(sys);
   poll_bus(s);
   s->ended = false;
   s->error.clear();
@@ -512,7 +546,7 @@ int source_restart(System *sys, ErrorData *err) {
   if (seek == WORK_STUCK)
     return SIM_FAIL(err, QORLIB3_ERR_GENERIC,
                     "system %s: the source did not seek to its start within %lld s",
-                    sys->def->name, static_cast<long long>(kStateNs / 1000000000));
+                    sys->desc->name, static_cast<long long>(kStateNs / 1000000000));
   if (seek == WORK_FAILED) clear_ring(s);
   if (s->playing)
     if (int rc = set_state(sys, GST_STATE_PLAYING, err)) return rc;
@@ -522,7 +556,7 @@ int source_restart(System *sys, ErrorData *err) {
 }
 
 void source_options_changed(System *sys) {
-  Source *s = sys->source;
+  Source *s = source_of(sys);
   {
     std::lock_guard<std::mutex> guard(s->capsLock);
     if (s->wantedCaps) gst_caps_unref(s->wantedCaps);
@@ -551,7 +585,7 @@ void source_options_changed(System *sys) {
 }
 
 int source_geometry(System *sys, Geometry *g, ErrorData *err) {
-  Source *s = sys->source;
+  Source *s = source_of(sys);
   GstCaps *caps = nullptr;
   {
     std::lock_guard<std::mutex> guard(s->lock);
@@ -564,7 +598,7 @@ int source_geometry(System *sys, Geometry *g, ErrorData *err) {
 }
 
 int source_ready(System *sys, uint64_t *bytes, ErrorData *err) {
-  Source *s = sys->source;
+  Source *s = source_of(sys);
   *bytes = 0;
   pull(s, 0);
   poll_bus(s);
@@ -577,7 +611,7 @@ int source_ready(System *sys, uint64_t *bytes, ErrorData *err) {
 }
 
 int source_wait(System *sys, uint32_t timeout, ErrorData *err) {
-  Source *s = sys->source;
+  Source *s = source_of(sys);
   int64_t deadline = now_ns() + int64_t{timeout} * 1000000;
   await(s, deadline - now_ns());
   if (!s->error.empty()) return source_failed(sys, err);
@@ -585,14 +619,14 @@ int source_wait(System *sys, uint32_t timeout, ErrorData *err) {
   if (s->ended) {
     sleep_until_ns(deadline);
     return SIM_FAIL(err, QORLIB3_ERR_TIMEOUT, "no data within %u ms on system %s: end of stream",
-                    timeout, sys->def->name);
+                    timeout, sys->desc->name);
   }
   return SIM_FAIL(err, QORLIB3_ERR_TIMEOUT, "no data within %u ms on system %s", timeout,
-                  sys->def->name);
+                  sys->desc->name);
 }
 
 int source_begin(System *sys, ErrorData *err) {
-  Source *s = sys->source;
+  Source *s = source_of(sys);
   pull(s, 0);
   poll_bus(s);
   if (!s->error.empty()) return source_failed(sys, err);
@@ -605,7 +639,7 @@ int source_begin(System *sys, ErrorData *err) {
     }
   }
   if (!sample)
-    return SIM_FAIL(err, QORLIB3_ERR_NO_DATA, "no data ready on system %s%s", sys->def->name,
+    return SIM_FAIL(err, QORLIB3_ERR_NO_DATA, "no data ready on system %s%s", sys->desc->name,
                     s->ended ? ": end of stream" : "");
   Geometry g;
   GstVideoInfo info;
@@ -618,14 +652,14 @@ int source_begin(System *sys, ErrorData *err) {
   if (!s->mapped) {
     unmap_block(s);
     return SIM_FAIL(err, QORLIB3_ERR_GENERIC, "system %s: a frame's memory cannot be read",
-                    sys->def->name);
+                    sys->desc->name);
   }
   sys->block.g = g;
   return QORLIB3_OK;
 }
 
 void source_copy(System *sys, uint64_t offset, uint64_t size, uint8_t *dest) {
-  Source *s = sys->source;
+  Source *s = source_of(sys);
   const uint8_t *data = static_cast<const uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&s->frame, 0));
   uint64_t stride = static_cast<uint64_t>(GST_VIDEO_FRAME_PLANE_STRIDE(&s->frame, 0));
   uint64_t line = sys->block.g.lineSize;
@@ -643,10 +677,10 @@ void source_copy(System *sys, uint64_t offset, uint64_t size, uint8_t *dest) {
   }
 }
 
-void source_end(System *sys) { unmap_block(sys->source); }
+void source_end(System *sys) { unmap_block(source_of(sys)); }
 
 int64_t source_info(System *sys, uint32_t infoType) {
-  Source *s = sys->source;
+  Source *s = source_of(sys);
   poll_bus(s);
   std::lock_guard<std::mutex> guard(s->lock);
   switch (infoType) {
