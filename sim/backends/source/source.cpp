@@ -78,7 +78,6 @@ constexpr int64_t kStateNs = 5000000000;        // for a pause, a play or a seek
 constexpr int64_t kCloseNs = 5000000000;
 constexpr int64_t kUnblockAfterNs = 1000000000;
 constexpr int64_t kUnblockEveryNs = 100000000;
-
 constexpr int64_t kSliceNs = 20000000;          // bus checks while a wait goes on
 
 bool g_gstReady = false;
@@ -494,7 +493,6 @@ void source_close(System *sys) {
     left_behind_note(note);
   }
 }
-
 
 int source_start(System *sys, ErrorData *err) {
   Source *s = source_of(sys);
