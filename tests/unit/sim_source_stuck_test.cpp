@@ -27,19 +27,26 @@ class FifoEnd {
   static constexpr auto kGiveUp = std::chrono::seconds(40);
 
   // writer: opens the FIFO for writing (once the reader comes) and holds it open, writing
-  // nothing, until Release. Otherwise stays away; at Release a writer comes and goes, which
-  // frees a reader waiting in open().
+  // nothing, until Release. Otherwise stays away until Release; then writers come and go until
+  // the end is destroyed, which frees a reader waiting in open() (filesrc may open twice).
   FifoEnd(const std::string &path, bool writer)
       : thread_([=] {
           int fd = writer ? ::open(path.c_str(), O_WRONLY) : -1;
           std::unique_lock<std::mutex> guard(lock_);
           done_.wait_for(guard, kGiveUp, [this] { return released_; });
-          guard.unlock();
-          if (fd < 0) fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
           if (fd >= 0) ::close(fd);
+          while (!writer && !ended_) {
+            int nudge = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (nudge >= 0) ::close(nudge);
+            done_.wait_for(guard, std::chrono::milliseconds(50), [this] { return ended_; });
+          }
         }) {}
   ~FifoEnd() {
-    Release();
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      released_ = ended_ = true;
+      done_.notify_all();
+    }
     thread_.join();
   }
   void Release() {
@@ -51,7 +58,7 @@ class FifoEnd {
  private:
   std::mutex lock_;
   std::condition_variable done_;
-  bool released_ = false;
+  bool released_ = false, ended_ = false;
   std::thread thread_;
 };
 
