@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "call.h"
+#include "system.h"
 
 namespace sim {
 
@@ -170,15 +171,18 @@ uint64_t fnv1a64(const uint8_t *data, uint64_t size, uint64_t hash) {
 }
 
 std::string stats_json(const Stats &stats) {
-  char buf[256];
+  char buf[384];
   std::snprintf(buf, sizeof buf,
                 "{\"frames_delivered\": %llu, \"frames_dropped\": %llu, \"blocks_begun\": %llu, "
-                "\"blocks_ended\": %llu, \"bytes_transferred\": %llu, \"uploads\": [",
+                "\"blocks_ended\": %llu, \"bytes_transferred\": %llu, \"frames_made\": %llu, "
+                "\"frames_waiting\": %llu, \"uploads\": [",
                 static_cast<unsigned long long>(stats.framesDelivered),
                 static_cast<unsigned long long>(stats.framesDropped),
                 static_cast<unsigned long long>(stats.blocksBegun),
                 static_cast<unsigned long long>(stats.blocksEnded),
-                static_cast<unsigned long long>(stats.bytesTransferred));
+                static_cast<unsigned long long>(stats.bytesTransferred),
+                static_cast<unsigned long long>(stats.framesMade),
+                static_cast<unsigned long long>(stats.framesWaiting));
   std::string out = buf;
   for (size_t i = 0; i < stats.uploads.size(); ++i) {
     std::snprintf(buf, sizeof buf, "%s{\"bytes\": %llu, \"fnv1a64\": \"%016llx\"}",
@@ -194,7 +198,7 @@ void stats_write() {
   if (g_statsPath.empty()) return;
   int fd = open_output("statistics", g_statsPath, &g_statsWarned);
   if (fd < 0) return;
-  std::string text = stats_json(g_stats);
+  std::string text = stats_json(systems_stats());
   const bool put = write_all(fd, text.data(), text.size());
   const int putError = errno;
   // close reports what a network file system kept back until now.
