@@ -1,6 +1,10 @@
 // hooks.cpp: reads the QORSIM_ switches once, writes the call trace and the statistics file.
 #include "hooks.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +20,7 @@ Stats g_stats;
 
 namespace {
 bool g_loaded = false;
-FILE *g_trace = nullptr;
+int g_trace = -1;
 std::string g_tracePath;
 bool g_traceWarned = false;
 std::string g_statsPath;
@@ -29,6 +33,69 @@ void warn_once(bool *warned, const char *what, const std::string &path, int erro
   *warned = true;
   std::fprintf(stderr, "qorlib3: cannot write the %s file %s: %s\n", what, path.c_str(),
                std::strerror(error));
+}
+
+// A FIFO or a socket would stop the program until someone reads it: such paths are refused.
+bool is_stream(mode_t mode) { return S_ISFIFO(mode) || S_ISSOCK(mode); }
+
+void warn_stream(bool *warned, const char *what, const std::string &path) {
+  if (*warned) return;
+  *warned = true;
+  std::fprintf(stderr, "qorlib3: the %s file %s is a FIFO or a socket: not written\n", what,
+               path.c_str());
+}
+
+// Opens path for writing without ever blocking. Regular files start empty; terminals,
+// /dev/null and other devices are written as they are. -1 (warned once) otherwise.
+int open_output(const char *what, const std::string &path, bool *warned) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                  0666);
+  struct stat st;
+  if (fd < 0) {
+    const int error = errno;
+    // A FIFO without a reader or a socket fails the open itself (ENXIO).
+    if (::stat(path.c_str(), &st) == 0 && is_stream(st.st_mode)) {
+      warn_stream(warned, what, path);
+    } else {
+      warn_once(warned, what, path, error);
+    }
+    return -1;
+  }
+  if (::fstat(fd, &st) != 0) {
+    warn_once(warned, what, path, errno);
+    ::close(fd);
+    return -1;
+  }
+  if (is_stream(st.st_mode)) {
+    warn_stream(warned, what, path);
+    ::close(fd);
+    return -1;
+  }
+  if (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+    warn_once(warned, what, path, errno);
+    ::close(fd);
+    return -1;
+  }
+  // Writes may wait on a terminal like any program's output; only the open had to be quick.
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+// One write for the whole text, so that with O_APPEND lines of several processes never mix;
+// the loop only continues after a signal or a short write on a full device.
+bool write_all(int fd, const char *data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
 }
 
 void stats_at_exit() {
@@ -45,25 +112,23 @@ void hooks_load() {
   const char *tracePath = std::getenv("QORSIM_TRACE");
   if (tracePath && *tracePath) {
     g_tracePath = tracePath;
-    g_trace = std::fopen(tracePath, "w");
-    if (!g_trace) warn_once(&g_traceWarned, "trace", g_tracePath, errno);
+    g_trace = open_output("trace", g_tracePath, &g_traceWarned);
   }
   const char *statsPath = std::getenv("QORSIM_STATS");
   if (statsPath && *statsPath) {
     g_statsPath = statsPath;
     std::atexit(stats_at_exit);
   }
-  g_hooks = (faults_active() || g_trace) ? 1 : 0;
+  g_hooks = (faults_active() || g_trace >= 0) ? 1 : 0;
 }
 
-bool trace_on() { return g_trace != nullptr; }
+bool trace_on() { return g_trace >= 0; }
 
 void trace_write(const std::string &line) {
   const int callerErrno = errno;  // the traced call's caller may still look at it
-  errno = 0;
-  if (std::fputs(line.c_str(), g_trace) == EOF || std::fputc('\n', g_trace) == EOF ||
-      std::fflush(g_trace) == EOF)
-    warn_once(&g_traceWarned, "trace", g_tracePath, errno ? errno : EIO);
+  std::string whole = line + '\n';
+  if (!write_all(g_trace, whole.data(), whole.size()))
+    warn_once(&g_traceWarned, "trace", g_tracePath, errno);
   errno = callerErrno;
 }
 
@@ -131,18 +196,14 @@ std::string stats_json(const Stats &stats) {
 
 void stats_write() {
   if (g_statsPath.empty()) return;
-  FILE *f = std::fopen(g_statsPath.c_str(), "w");
-  if (!f) {
-    warn_once(&g_statsWarned, "statistics", g_statsPath, errno);
-    return;
-  }
+  int fd = open_output("statistics", g_statsPath, &g_statsWarned);
+  if (fd < 0) return;
   std::string text = stats_json(systems_stats());
-  errno = 0;
-  const bool put = std::fputs(text.c_str(), f) != EOF;
+  const bool put = write_all(fd, text.data(), text.size());
   const int putError = errno;
-  // fclose flushes: a full device shows here.
-  if (std::fclose(f) != 0 || !put) {
-    warn_once(&g_statsWarned, "statistics", g_statsPath, put ? (errno ? errno : EIO) : putError);
+  // close reports what a network file system kept back until now.
+  if (::close(fd) != 0 || !put) {
+    warn_once(&g_statsWarned, "statistics", g_statsPath, put ? errno : putError);
     return;
   }
   g_statsWritten = true;

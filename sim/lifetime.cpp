@@ -2,6 +2,7 @@
 #include "qorlib3.h"
 
 #include "call.h"
+#include "left_behind.h"
 #include "objects.h"
 #include "ring.h"
 #include "system.h"
@@ -37,7 +38,7 @@ int QorVoz3Exit(ErrorData *err) {
     objects_release();
     g_initialised = false;
     stats_write();
-    return QORLIB3_OK;
+    return left_behind_report(err);
   };
   return gate_status(OP_Exit, err, work, err);
 }

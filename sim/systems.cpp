@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "call.h"
+#include "left_behind.h"
 #include "lists.h"
 
 namespace sim {
@@ -160,7 +161,7 @@ int QorVoz3SystemDestroy(QorHandle system, ErrorData *err) {
     SIM_GET(sys, aux, system, SLOT_SYSTEM, "a system");
     g_systems.erase(std::find(g_systems.begin(), g_systems.end(), sys));
     release(sys);
-    return QORLIB3_OK;
+    return left_behind_report(err);
   };
   return gate_status(OP_SystemDestroy, err, work, system, err);
 }

@@ -30,3 +30,13 @@ set(sim_source_env
 set_tests_properties(unit.sim_source PROPERTIES ENVIRONMENT "${sim_source_env};QORSIM_BUFFERS=0")
 add_test(NAME unit.sim_source_ring COMMAND sim_source)
 set_tests_properties(unit.sim_source_ring PROPERTIES TIMEOUT 120 ENVIRONMENT "${sim_source_env}")
+
+# System 9 under misbehaving sources and option changes, with the same leak checks: stuck
+# FIFOs, renegotiation on decoded files and mixed sizes, the words of GStreamer's errors.
+qor_unit_test(sim_source_mends
+  SOURCES sim_source_changes_test.cpp sim_source_stuck_test.cpp sim_source_words_test.cpp
+  LIBS qorlib3)
+set_tests_properties(unit.sim_source_mends PROPERTIES TIMEOUT 300 ENVIRONMENT "${sim_source_env};QORSIM_BUFFERS=0")
+
+# The trace and statistics files under FIFOs, sockets and several writers, in child processes.
+qor_unit_test(sim_outputs SOURCES sim_outputs_test.cpp LIBS qorlib3)

@@ -304,8 +304,7 @@ TEST_F(SimSource, PauseStopsFramesAndPlayResumes) {
   EXPECT_EQ(QorVoz3InDInterfaceWait(in, 100, &err), QORLIB3_ERR_TIMEOUT);
   ASSERT_EQ(QorVoz3CallCInterface_0(control, QORLIB3_CMD_INPUT_START, &err), 0) << err.message;
   EXPECT_EQ(NextFrame(in).size(), 128u);
-  EXPECT_EQ(QorVoz3CallCInterface_0(control, QORLIB3_CMD_INPUT_TRIGGER, &err),
-            QORLIB3_ERR_BAD_ARGUMENT);
+  EXPECT_EQ(QorVoz3CallCInterface_0(control, QORLIB3_CMD_INPUT_TRIGGER, &err), 0);
 }
 
 TEST_F(SimSource, NoThreadOutlivesDestroyOrExit) {

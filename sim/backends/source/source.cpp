@@ -6,15 +6,23 @@
 #include <gst/gst.h>
 #include <gst/video/video.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "feature_types.h"
+#include "gst_report.h"
 #include "hooks.h"
 #include "join_pool.h"
+#include "left_behind.h"
+#include "pipeline_worker.h"
 #include "ring.h"
 
 namespace sim {
@@ -25,10 +33,16 @@ struct Source {
   GstAppSink *sink = nullptr;
   GstBus *bus = nullptr;
   GstTaskPool *threads = nullptr;  // the streaming threads, joined when the pipeline stops
+  PipelineWorker *worker = nullptr;  // runs the state changes, so that a caller can give up
+  GstPad *videoIn = nullptr;         // the converter's input: where the source's video arrives
   // 0: no frame is given up; the source waits for the client instead (appsink blocks).
   uint32_t ringSize = 0;
 
   Ring *ring = nullptr;  // the system's: frames wait there for the client
+  // Guards the ring against a streaming thread left behind at close: the system and its ring
+  // are gone then, and a frame that still comes is dropped.
+  std::mutex handOver;
+  bool detached = false;
   uint64_t madeBase = 0;  // frames made before the last restart
 
   // Set by whichever thread posts an error or the end of the stream, so that the client's
@@ -39,6 +53,7 @@ struct Source {
   // Shared with the streaming thread, under lock.
   std::mutex lock;
   GstCaps *lastCaps = nullptr;  // of the newest frame seen
+  std::string noVideoFrom;  // an element that gave all its pads, none of them to the converter
 
   // The producer's side only (the streaming thread, or the client when it pulls).
   GstCaps *pushCaps = nullptr;  // the caps pushGeometry describes
@@ -55,10 +70,24 @@ struct Source {
   GstCaps *parsedCaps = nullptr;
   GstVideoInfo parsedInfo;
   Geometry parsed;
+
+  // The caps the options ask for, put on the caps filter by a probe while no frame passes.
+  std::mutex capsLock;
+  GstCaps *wantedCaps = nullptr;
+  uint64_t wantedSerial = 0;
+  bool capsWaiting = false;  // the probe is set and has not finished
+  bool capsApplying = false;  // its callback is running
+  gulong capsProbe = 0;
 };
 
 namespace {
 constexpr int64_t kFirstFrameNs = 10000000000;  // how long Init waits for the format
+constexpr int64_t kStateNs = 5000000000;        // for a pause, a play or a seek
+// Destroy and Exit wait this long for the pipeline to stop (unblocking its FIFOs after the
+// first second); after that a stuck source is left behind rather than the caller.
+constexpr int64_t kCloseNs = 5000000000;
+constexpr int64_t kUnblockAfterNs = 1000000000;
+constexpr int64_t kUnblockEveryNs = 100000000;
 constexpr int64_t kSliceNs = 20000000;          // bus checks while a wait goes on
 constexpr int64_t kBusQuietNs = 100000000;      // the bus drained at least this often
 
@@ -115,6 +144,11 @@ void hand_over(Source *s, GstSample *sample) {
     std::lock_guard<std::mutex> guard(s->lock);
     replace_caps(s, caps);
   }
+  std::lock_guard<std::mutex> guard(s->handOver);
+  if (s->detached) {
+    gst_sample_unref(sample);
+    return;
+  }
   ring_push(*s->ring, RingFrame{0, s->pushGeometry, sample});
 }
 
@@ -131,8 +165,11 @@ void clear_ring(Source *s) { ring_clear(*s->ring); }
 // A flushing seek reaches the sink as flush-stop before the first frame after it: what waits
 // in the ring is from before the seek.
 GstPadProbeReturn on_flush(GstPad *, GstPadProbeInfo *info, gpointer data) {
-  if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_FLUSH_STOP)
-    clear_ring(static_cast<Source *>(data));
+  Source *s = static_cast<Source *>(data);
+  if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) != GST_EVENT_FLUSH_STOP)
+    return GST_PAD_PROBE_OK;
+  std::lock_guard<std::mutex> guard(s->handOver);
+  if (!s->detached) clear_ring(s);
   return GST_PAD_PROBE_OK;
 }
 
@@ -152,13 +189,15 @@ void poll_bus(Source *s) {
     if (GST_MESSAGE_TYPE(m) == GST_MESSAGE_EOS) {
       s->ended = true;
     } else if (s->error.empty()) {
-      GError *error = nullptr;
-      gst_message_parse_error(m, &error, nullptr);
-      s->error = std::string("GStreamer: ") + (error ? error->message : "error") + " (from " +
-                 GST_OBJECT_NAME(GST_MESSAGE_SRC(m)) + ")";
-      if (error) g_error_free(error);
+      s->error = gst_error_text(m, s->videoIn);
     }
     gst_message_unref(m);
+  }
+  {
+    std::lock_guard<std::mutex> guard(s->lock);
+    if (s->error.empty() && !s->noVideoFrom.empty() && !gst_pad_is_linked(s->videoIn))
+      s->error = "GStreamer: no video stream in the source (" + s->noVideoFrom +
+                 " has no output the converter takes)";
   }
   // Told before the message reached the bus: look again next time.
   if (news && !found) s->busNews = true;
@@ -270,13 +309,99 @@ int geometry_of(System *sys, GstCaps *caps, Geometry *g, ErrorData *err,
   return QORLIB3_OK;
 }
 
-int set_state(System *sys, GstState state, ErrorData *err) {
+int stuck(System *sys, GstState state, int64_t ns, ErrorData *err) {
+  return SIM_FAIL(err, QORLIB3_ERR_GENERIC, "system %s: the source did not reach %s within %lld s: "
+                  "waited for %s", sys->desc->name, gst_element_state_get_name(state),
+                  static_cast<long long>(ns / 1000000000),
+                  gst_waiting_for(source_of(sys)->pipeline, state).c_str());
+}
+
+int set_state(System *sys, GstState state, ErrorData *err, int64_t ns = kStateNs) {
   Source *s = source_of(sys);
-  if (gst_element_set_state(s->pipeline, state) != GST_STATE_CHANGE_FAILURE) return QORLIB3_OK;
+  WorkOutcome outcome = worker_set_state(s->worker, state, ns);
+  if (outcome == WORK_DONE) return QORLIB3_OK;
   poll_bus(s);
   if (!s->error.empty()) return source_failed(sys, err);
+  if (outcome == WORK_STUCK) return stuck(sys, state, ns, err);
   return SIM_FAIL(err, QORLIB3_ERR_GENERIC, "system %s: GStreamer refused the state %s",
                   sys->desc->name, gst_element_state_get_name(state));
+}
+
+// Streaming thread, as the next frame reaches the converter: the frame before it has left the
+// caps filter, so no frame of the old format meets the new caps there (videoscale, asked to
+// renegotiate with such a frame in hand, fails the stream with not-negotiated).
+GstPadProbeReturn apply_caps(GstPad *, GstPadProbeInfo *, gpointer data) {
+  Source *s = static_cast<Source *>(data);
+  std::unique_lock<std::mutex> guard(s->capsLock);
+  if (s->capsApplying || !s->capsWaiting) return GST_PAD_PROBE_OK;
+  s->capsApplying = true;
+  for (;;) {
+    GstCaps *caps = gst_caps_ref(s->wantedCaps);
+    const uint64_t serial = s->wantedSerial;
+    guard.unlock();
+    // Setting the caps sends a reconfigure event upstream: the next frame renegotiates.
+    g_object_set(s->format, "caps", caps, nullptr);
+    gst_caps_unref(caps);
+    guard.lock();
+    if (serial == s->wantedSerial) break;  // else an option changed meanwhile: set the newest
+  }
+  s->capsApplying = false;
+  s->capsWaiting = false;
+  return GST_PAD_PROBE_REMOVE;
+}
+
+// Streaming thread: an element with pads made on the fly (decodebin, a demuxer) has made
+// them all. Linking them to the converter came first, so an unlinked converter now means the
+// source has no video (an audio-only file): the client hears it at once, not after 10 s.
+void on_no_more_pads(GstElement *element, gpointer data) {
+  Source *s = static_cast<Source *>(data);
+  if (gst_pad_is_linked(s->videoIn)) return;
+  std::lock_guard<std::mutex> guard(s->lock);
+  if (s->noVideoFrom.empty()) s->noVideoFrom = GST_OBJECT_NAME(element);
+  s->busNews = true;
+}
+
+// Calls visit for each element at the top of the pipeline.
+template <typename Visit>
+void each_top_element(GstElement *pipeline, Visit visit) {
+  GstIterator *it = gst_bin_iterate_elements(GST_BIN(pipeline));
+  GValue item = G_VALUE_INIT;
+  bool more = true;
+  while (more) {
+    switch (gst_iterator_next(it, &item)) {
+      case GST_ITERATOR_OK:
+        visit(GST_ELEMENT(g_value_get_object(&item)));
+        g_value_reset(&item);
+        break;
+      case GST_ITERATOR_RESYNC:
+        gst_iterator_resync(it);
+        break;
+      default:
+        more = false;
+    }
+  }
+  g_value_unset(&item);
+  gst_iterator_free(it);
+}
+
+// Whatever thread frees it: everything of the pipeline once it is in NULL.
+void release_source(void *data) {
+  Source *s = static_cast<Source *>(data);
+  each_top_element(s->pipeline, [s](GstElement *e) { g_signal_handlers_disconnect_by_data(e, s); });
+  // A probe still waiting for a frame that will not come must not call into freed memory.
+  if (s->capsWaiting && s->capsProbe) gst_pad_remove_probe(s->videoIn, s->capsProbe);
+  replace_caps(s, nullptr);
+  if (s->parsedCaps) gst_caps_unref(s->parsedCaps);
+  if (s->pushCaps) gst_caps_unref(s->pushCaps);
+  if (s->wantedCaps) gst_caps_unref(s->wantedCaps);
+  gst_bus_set_sync_handler(s->bus, nullptr, nullptr, nullptr);
+  gst_object_unref(s->bus);
+  gst_object_unref(s->videoIn);
+  gst_object_unref(s->threads);
+  gst_object_unref(s->sink);
+  gst_object_unref(s->format);
+  gst_object_unref(s->pipeline);
+  delete s;
 }
 
 void unmap_block(Source *s) {
@@ -296,7 +421,8 @@ int source_open(System *sys, ErrorData *err) {
   if (int rc = gst_ready(err)) return rc;
   const char *text = std::getenv("QORSIM_SOURCE");
   std::string description = std::string(text ? text : "") +
-                            " ! videoconvert ! videoscale ! capsfilter name=qorsim-format"
+                            " ! videoconvert name=qorsim-convert ! videoscale"
+                            " ! capsfilter name=qorsim-format"
                             " ! appsink name=qorsim-sink";
   GError *error = nullptr;
   GstElement *pipeline = gst_parse_launch_full(description.c_str(), nullptr,
@@ -313,18 +439,33 @@ int source_open(System *sys, ErrorData *err) {
                            ? gst_bin_get_by_name(GST_BIN(pipeline), "qorsim-format") : nullptr;
   GstElement *sink = GST_IS_BIN(pipeline)
                          ? gst_bin_get_by_name(GST_BIN(pipeline), "qorsim-sink") : nullptr;
-  if (!format || !sink || !GST_IS_APP_SINK(sink)) {
+  GstElement *convert = GST_IS_BIN(pipeline)
+                            ? gst_bin_get_by_name(GST_BIN(pipeline), "qorsim-convert") : nullptr;
+  GstPad *videoIn = convert ? gst_element_get_static_pad(convert, "sink") : nullptr;
+  if (convert) gst_object_unref(convert);
+  if (!format || !sink || !GST_IS_APP_SINK(sink) || !videoIn) {
     if (format) gst_object_unref(format);
     if (sink) gst_object_unref(sink);
+    if (videoIn) gst_object_unref(videoIn);
     gst_object_unref(pipeline);
     return SIM_FAIL(err, QORLIB3_ERR_GENERIC,
                     "QORSIM_SOURCE \"%s\" does not make a pipeline with the library's sink",
                     text ? text : "");
   }
+  PipelineWorker *worker = worker_start(pipeline);
+  if (!worker) {
+    gst_object_unref(format);
+    gst_object_unref(sink);
+    gst_object_unref(videoIn);
+    gst_object_unref(pipeline);
+    return SIM_FAIL(err, QORLIB3_ERR_NO_MEMORY, "system 9: no thread for the pipeline");
+  }
   Source *s = new Source;
   s->pipeline = pipeline;
   s->format = format;
   s->sink = GST_APP_SINK(sink);
+  s->videoIn = videoIn;
+  s->worker = worker;
   s->bus = gst_element_get_bus(pipeline);
   s->threads = join_pool_new();
   gst_bus_set_sync_handler(s->bus, on_bus_sync, s, nullptr);
@@ -345,6 +486,9 @@ int source_open(System *sys, ErrorData *err) {
   GstPad *pad = gst_element_get_static_pad(GST_ELEMENT(s->sink), "sink");
   gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_FLUSH, on_flush, s, nullptr);
   gst_object_unref(pad);
+  each_top_element(pipeline, [s](GstElement *e) {
+    g_signal_connect(e, "no-more-pads", G_CALLBACK(on_no_more_pads), s);
+  });
   source_options_changed(sys);
   return QORLIB3_OK;
 }
@@ -352,21 +496,40 @@ int source_open(System *sys, ErrorData *err) {
 void source_close(System *sys) {
   Source *s = source_of(sys);
   if (!s) return;
-  unmap_block(s);
-  // Down to NULL stops the tasks, which joins their threads (JoinPool).
-  gst_element_set_state(s->pipeline, GST_STATE_NULL);
-  poll_bus(s);
-  replace_caps(s, nullptr);
-  if (s->parsedCaps) gst_caps_unref(s->parsedCaps);
-  if (s->pushCaps) gst_caps_unref(s->pushCaps);
-  gst_bus_set_sync_handler(s->bus, nullptr, nullptr, nullptr);
-  gst_object_unref(s->bus);
-  gst_object_unref(s->threads);
-  gst_object_unref(s->sink);
-  gst_object_unref(s->format);
-  gst_object_unref(s->pipeline);
-  delete s;
   sys->impl = nullptr;
+  unmap_block(s);
+  poll_bus(s);
+  {
+    // From here the system's ring is not the source's to touch: the shared layer closes it.
+    std::lock_guard<std::mutex> guard(s->handOver);
+    s->detached = true;
+  }
+  // Read now: once the close is posted, the worker may free s at any moment.
+  std::vector<std::string> fifos = gst_fifo_locations(s->pipeline);
+  PipelineWorker *worker = s->worker;
+  worker_close(worker, release_source, s);
+  const int64_t deadline = now_ns() + kCloseNs;
+  bool closed = worker_closed(worker, kUnblockAfterNs);
+  // A reader stuck in open() on a FIFO without a writer lets go when one comes and goes, and
+  // then reads the end of the file; nothing is written. filesrc may open twice (a pull, then a
+  // push attempt), hence the repeats. A reader stuck in read() behind a stalled writer stays.
+  while (!closed && !fifos.empty() && now_ns() < deadline) {
+    for (const std::string &path : fifos) {
+      int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0) ::close(fd);  // fails (ENXIO) when nobody is reading: nothing to unblock
+    }
+    closed = worker_closed(worker, kUnblockEveryNs);
+  }
+  if (!closed) worker_closed(worker, deadline - now_ns());
+  if (!worker_finish(worker)) {
+    char note[256];
+    std::snprintf(note, sizeof note,
+                  "system 9: the source is stuck (a read that does not return) and did not stop "
+                  "within %lld s; its streaming thread is left to end on its own, with its "
+                  "pipeline (%d such now)",
+                  static_cast<long long>(kCloseNs / 1000000000), workers_left_behind());
+    left_behind_note(note);
+  }
 }
 
 int source_start(System *sys, ErrorData *err) {
@@ -374,9 +537,11 @@ int source_start(System *sys, ErrorData *err) {
   unmap_block(s);
   s->ended = false;
   s->error.clear();
-  if (int rc = set_state(sys, GST_STATE_PLAYING, err)) return rc;
-  s->playing = true;
   int64_t deadline = now_ns() + kFirstFrameNs;
+  // Opening the source happens in this change: a FIFO without a writer or a silent server
+  // holds it up, so it counts against the same 10 s.
+  if (int rc = set_state(sys, GST_STATE_PLAYING, err, kFirstFrameNs)) return rc;
+  s->playing = true;
   for (;;) {
     await(s, deadline - now_ns());
     if (!s->error.empty()) return source_failed(sys, err);
@@ -388,7 +553,9 @@ int source_start(System *sys, ErrorData *err) {
       return SIM_FAIL(err, QORLIB3_ERR_GENERIC, "system %s: the source ended before its first frame",
                       sys->desc->name);
     if (now_ns() >= deadline)
-      return SIM_FAIL(err, QORLIB3_ERR_GENERIC, "system %s: no frame from the source within %lld s",
+      return SIM_FAIL(err, QORLIB3_ERR_GENERIC,
+                      "system %s: no frame from the source within %lld s: waited for the first "
+                      "frame of a playing pipeline",
                       sys->desc->name, static_cast<long long>(kFirstFrameNs / 1000000000));
   }
 }
@@ -399,11 +566,8 @@ int source_play(System *sys, bool play, ErrorData *err) {
   return QORLIB3_OK;
 }
 
-int source_trigger(System *, ErrorData *err) {
-  return SIM_FAIL(err, QORLIB3_ERR_BAD_ARGUMENT,
-                  "command 0x%x: a GStreamer source takes no software trigger",
-                  QORLIB3_CMD_INPUT_TRIGGER);
-}
+// A source runs free, like a camera without trigger mode: a trigger changes nothing.
+int source_trigger(System *, ErrorData *) { return QORLIB3_OK; }
 
 int source_restart(System *sys, ErrorData *err) {
   Source *s = source_of(sys);
@@ -414,11 +578,12 @@ int source_restart(System *sys, ErrorData *err) {
   // sink does not preroll, which would otherwise do that). A live source cannot seek: then
   // only what waits is given up.
   if (int rc = set_state(sys, GST_STATE_PAUSED, err)) return rc;
-  if (!gst_element_seek_simple(s->pipeline, GST_FORMAT_TIME,
-                               static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH |
-                                                         GST_SEEK_FLAG_KEY_UNIT),
-                               0))
-    clear_ring(s);
+  WorkOutcome seek = worker_seek_start(s->worker, kStateNs);
+  if (seek == WORK_STUCK)
+    return SIM_FAIL(err, QORLIB3_ERR_GENERIC,
+                    "system %s: the source did not seek to its start within %lld s",
+                    sys->desc->name, static_cast<long long>(kStateNs / 1000000000));
+  if (seek == WORK_FAILED) clear_ring(s);
   if (s->playing)
     if (int rc = set_state(sys, GST_STATE_PLAYING, err)) return rc;
   std::lock_guard<std::mutex> guard(s->ring->lock);
@@ -427,9 +592,32 @@ int source_restart(System *sys, ErrorData *err) {
 }
 
 void source_options_changed(System *sys) {
-  GstCaps *caps = wanted_caps(sys);
-  g_object_set(source_of(sys)->format, "caps", caps, nullptr);
-  gst_caps_unref(caps);
+  Source *s = source_of(sys);
+  {
+    std::lock_guard<std::mutex> guard(s->capsLock);
+    if (s->wantedCaps) gst_caps_unref(s->wantedCaps);
+    s->wantedCaps = wanted_caps(sys);
+    ++s->wantedSerial;
+    if (s->capsWaiting) return;  // the waiting probe takes the newest caps
+    s->capsWaiting = true;
+  }
+  // Before the pipeline streams, nothing is in flight: the caps go on at once.
+  GstState state = GST_STATE_NULL;
+  GST_OBJECT_LOCK(s->pipeline);
+  state = GST_STATE(s->pipeline);
+  GST_OBJECT_UNLOCK(s->pipeline);
+  if (state <= GST_STATE_READY) {
+    std::lock_guard<std::mutex> guard(s->capsLock);
+    s->capsWaiting = false;
+    g_object_set(s->format, "caps", s->wantedCaps, nullptr);
+    return;
+  }
+  gulong probe = gst_pad_add_probe(
+      s->videoIn,
+      static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+      apply_caps, s, nullptr);
+  std::lock_guard<std::mutex> guard(s->capsLock);
+  if (s->capsWaiting) s->capsProbe = probe;
 }
 
 // The frame described is kept in the ring for the next block, whatever arrives meanwhile.

@@ -24,12 +24,14 @@ bool source_configured();
 // Builds the pipeline of a new system 9 (GStreamer starts here, on first use). A description
 // that does not parse or names a missing element fails with GStreamer's words.
 int source_open(System *sys, ErrorData *err);
-// Stops and frees the pipeline; its streaming threads are gone when this returns.
+// Stops and frees the pipeline; its streaming threads are gone when this returns, unless the
+// source is stuck in a read: then, after a few seconds, they are left to end on their own.
 void source_close(System *sys);
 // Plays the pipeline and waits, bounded, for the first frame so the format is known.
 int source_start(System *sys, ErrorData *err);
-// Input control start and stop: play and pause. The software trigger is refused.
+// Input control start and stop: play and pause.
 int source_play(System *sys, bool play, ErrorData *err);
+// The software trigger: taken, with no effect (a source runs free).
 int source_trigger(System *sys, ErrorData *err);
 // Transfer control restart: drops what waits and seeks to the start where the source can.
 int source_restart(System *sys, ErrorData *err);
