@@ -10,10 +10,12 @@ set(QOR_INSTALL_INCLUDEDIR include)
 set(QOR_INSTALL_CMAKEDIR ${QOR_INSTALL_LIBDIR}/cmake/qorlib3)
 set(QOR_INSTALL_DOCDIR share/doc/qorlib3-sdk)
 
-install(TARGETS qor-system qor-line qor-devinfo qor-objtree
+install(TARGETS qor-system qor-line qor-devinfo qor-objtree qor-fakecam
         RUNTIME DESTINATION ${QOR_INSTALL_BINDIR})
 install(TARGETS qorlib3 LIBRARY DESTINATION ${QOR_INSTALL_LIBDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/sdk/lib/qorlib3.h DESTINATION ${QOR_INSTALL_INCLUDEDIR})
+# The fake camera's GenICam file, where qor-fakecam looks for it (bin/../share/qorlib3-sdk).
+install(FILES ${CMAKE_SOURCE_DIR}/sim/fakecam/qor-fakecam.xml DESTINATION share/qorlib3-sdk)
 
 # Both descriptions find the prefix from where they lie, so the installed tree can be moved
 # (and `cmake --install --prefix` may differ from the configured prefix).
