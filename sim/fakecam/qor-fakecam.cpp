@@ -1,11 +1,16 @@
 // qor-fakecam: serves Aravis' GigE Vision fake camera, described by the project's own GenICam
 // file, on a network interface until SIGINT or SIGTERM, so the camera path runs without hardware.
 #include <arv.h>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -42,6 +47,42 @@ void set_memory_defaults(ArvFakeCamera *fake) {
   arv_fake_camera_write_memory(fake, 0x2010, 4, &black);
 }
 
+// Aravis' fake camera shares GVCP port 3956 with any other listener on the same address, and
+// then neither answers reliably: a plain bind that fails tells that the port is taken.
+bool gvcp_port_taken(const char *iface) {
+  ifaddrs *all = nullptr;
+  if (getifaddrs(&all) != 0) return false;
+  bool taken = false;
+  for (ifaddrs *a = all; a; a = a->ifa_next) {
+    if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET || std::strcmp(a->ifa_name, iface))
+      continue;
+    sockaddr_in at = *reinterpret_cast<sockaddr_in *>(a->ifa_addr);
+    at.sin_port = htons(3956);
+    int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr *>(&at), sizeof at) != 0 &&
+        errno == EADDRINUSE)
+      taken = true;
+    if (fd >= 0) close(fd);
+  }
+  freeifaddrs(all);
+  return taken;
+}
+
+// Aravis' fake camera fills only some formats (Mono8, Mono16, 8-bit Bayer, RGB8) and complains
+// at every frame of the others: said once, the frames still flow with what the buffer held.
+void quiet_unsupported(const gchar *domain, GLogLevelFlags level, const gchar *message,
+                       gpointer) {
+  static bool said = false;
+  if (message && std::strstr(message, "Unsupported pixel format")) {
+    if (!said)
+      std::fprintf(stderr, "qor-fakecam: Aravis' fake camera does not draw this pixel format; "
+                           "its frames keep the buffer's previous bytes\n");
+    said = true;
+    return;
+  }
+  g_log_default_handler(domain, level, message, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -70,6 +111,16 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "qor-fakecam: cannot read the GenICam file %s\n", xml.c_str());
     return 1;
   }
+
+  if (gvcp_port_taken(iface)) {
+    std::fprintf(stderr,
+                 "qor-fakecam: GVCP port 3956 on %s is already in use (another fake camera or "
+                 "GigE Vision device server runs there); only one can serve it at a time\n",
+                 iface);
+    return 1;
+  }
+
+  g_log_set_handler(nullptr, G_LOG_LEVEL_CRITICAL, quiet_unsupported, nullptr);
 
   // Blocked before Aravis starts its threads, so only sigwait below receives them.
   sigset_t stop;

@@ -31,6 +31,7 @@ def clean_env(extra=None):
     env = {k: v for k, v in os.environ.items()
            if not k.startswith("QORSIM_") and k not in ("LD_LIBRARY_PATH", "DISPLAY")}
     env["ASAN_OPTIONS"] = "detect_leaks=0"
+    env["QORSIM_CAMERAS"] = "none"  # a fake camera another test serves stays out of the runs
     env.update(extra or {})
     return env
 

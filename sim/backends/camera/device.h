@@ -41,7 +41,10 @@ struct Camera {
   ArvCamera *arv;
   ArvDevice *device;               // borrowed from arv
   gulong lostHandler;
-  std::atomic<bool> lost;          // set by Aravis' heartbeat thread
+  std::atomic<bool> lost;          // set by Aravis' heartbeat thread or by camera_check
+  int64_t lastHeardNs;             // when the stream last brought a buffer (or it started)
+  int64_t lastProbeNs;
+  int silentProbes;                // probes in a row without an answer
   std::vector<Feature> features;
   // The stream, while acquiring.
   ArvStream *stream;
@@ -62,6 +65,12 @@ Camera *camera_open(const CameraId &id, std::string *why);
 void camera_close(Camera *cam);
 // True once Aravis has reported the control channel lost (unplugged, off, network down).
 bool camera_lost(const Camera *cam);
+// Called while the client waits or asks: after a second without any buffer, asks the camera
+// directly (at most once a second) whether it is still there, so a loss is seen in about two
+// seconds instead of Aravis' heartbeat time-out. Returns camera_lost().
+bool camera_check(Camera *cam);
+// The stream brought a buffer: the camera is there.
+void camera_heard(Camera *cam);
 // The words of a lost camera's error, with its name.
 std::string camera_lost_message(const Camera *cam);
 

@@ -10,6 +10,7 @@ namespace {
 constexpr uint32_t kUnboundedBuffers = 16;
 
 bool take_whole(Camera *cam, ArvBuffer *b) {
+  camera_heard(cam);
   if (arv_buffer_get_status(b) == ARV_BUFFER_STATUS_SUCCESS &&
       arv_buffer_get_payload_type(b) == ARV_BUFFER_PAYLOAD_TYPE_IMAGE) {
     cam->next = b;
@@ -77,6 +78,7 @@ bool frames_open(Camera *cam, uint32_t buffers, std::string *why) {
   cam->buffers = buffers ? buffers : kUnboundedBuffers;
   for (uint32_t i = 0; i < cam->buffers; i++)
     arv_stream_push_buffer(cam->stream, arv_buffer_new_allocate(payload));
+  camera_heard(cam);
   return true;
 }
 
@@ -98,7 +100,7 @@ void frames_stop(Camera *cam) {
 WaitResult frames_wait(Camera *cam, uint32_t timeout_ms, std::string *why) {
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (true) {
-    if (camera_lost(cam)) {
+    if (camera_check(cam)) {
       *why = camera_lost_message(cam);
       return FRAME_ERROR;
     }
@@ -120,7 +122,7 @@ WaitResult frames_wait(Camera *cam, uint32_t timeout_ms, std::string *why) {
 }
 
 bool frames_peek(Camera *cam, FrameInfo *info, std::string *why) {
-  if (camera_lost(cam)) {
+  if (camera_check(cam)) {
     *why = camera_lost_message(cam);
     return false;
   }

@@ -1,0 +1,13 @@
+# Unit tests of the camera backend's Aravis side, against Aravis' GigE Vision fake camera on the
+# loopback interface. One fake camera can serve GVCP port 3956 there at a time: every test that
+# starts one holds the same lock.
+set(camera_fakecam_def QOR_FAKECAM="$<TARGET_FILE:qor-fakecam>")
+qor_unit_test(camera_helper SOURCES camera_helper_test.cpp LIBS qorsim_static)
+qor_unit_test(camera_backend SOURCES camera_features_test.cpp camera_frames_test.cpp
+              LIBS qorsim_static)
+qor_unit_test(camera_pixel_formats SOURCES camera_pixel_formats_test.cpp LIBS qorsim_static)
+foreach(t camera_helper camera_backend)
+  target_compile_definitions(${t} PRIVATE ${camera_fakecam_def})
+  add_dependencies(${t} qor-fakecam)
+  set_tests_properties(unit.${t} PROPERTIES RESOURCE_LOCK gige_fake_camera)
+endforeach()
