@@ -3,8 +3,6 @@
 
 #include "call.h"
 #include "objects.h"
-#include "source.h"
-#include "stream.h"
 #include "system.h"
 
 namespace sim {
@@ -16,36 +14,20 @@ int unknown_code(ErrorData *err, uint32_t code, const char *what) {
 
 int system_command(const Slot &s, uint32_t code, ErrorData *err) {
   System *sys = static_cast<System *>(s.ptr);
-  int64_t now = now_ns();
-  if (sys->source) {
-    if (s.kind == SLOT_TRANSFER_CONTROL && code == QORLIB3_CMD_TRANSFER_RESTART)
-      return source_restart(sys, err);
-    if (s.kind == SLOT_INPUT_CONTROL && code == QORLIB3_CMD_INPUT_START)
-      return source_play(sys, true, err);
-    if (s.kind == SLOT_INPUT_CONTROL && code == QORLIB3_CMD_INPUT_STOP)
-      return source_play(sys, false, err);
-    if (s.kind == SLOT_INPUT_CONTROL && code == QORLIB3_CMD_INPUT_TRIGGER)
-      return SIM_FAIL(err, QORLIB3_ERR_BAD_ARGUMENT,
-                      "command 0x%x: a GStreamer source takes no software trigger", code);
-  }
   if (s.kind == SLOT_INPUT_CONTROL) {
     switch (code) {
       case QORLIB3_CMD_INPUT_START:
-        stream_start(sys, now);
-        return QORLIB3_OK;
+        return sys->backend->command(sys, COMMAND_START, err);
       case QORLIB3_CMD_INPUT_STOP:
-        stream_stop(sys, now);
-        return QORLIB3_OK;
+        return sys->backend->command(sys, COMMAND_STOP, err);
       case QORLIB3_CMD_INPUT_TRIGGER:
-        stream_trigger(sys);
-        return QORLIB3_OK;
+        return sys->backend->command(sys, COMMAND_TRIGGER, err);
       default:
         return unknown_code(err, code, "input control");
     }
   }
   if (code != QORLIB3_CMD_TRANSFER_RESTART) return unknown_code(err, code, "transfer control");
-  stream_restart(sys, now);
-  return QORLIB3_OK;
+  return sys->backend->command(sys, COMMAND_RESTART, err);
 }
 
 // The slot of a control interface handle; options and data interfaces are refused.

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "system.h"
+#include "core.h"
+#include "geometry.h"
 
 namespace sim {
 

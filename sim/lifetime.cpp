@@ -3,7 +3,7 @@
 
 #include "call.h"
 #include "objects.h"
-#include "stream.h"
+#include "ring.h"
 #include "system.h"
 
 namespace sim {
@@ -20,7 +20,7 @@ int QorVoz3Init(ErrorData *err) {
   auto work = [&]() -> int {
     if (const char *malformed = faults_error())
       return SIM_FAIL(err, QORLIB3_ERR_BAD_ARGUMENT, "%s", malformed);
-    if (const char *malformed = stream_ring_error())
+    if (const char *malformed = ring_setting_error())
       return SIM_FAIL(err, QORLIB3_ERR_BAD_ARGUMENT, "%s", malformed);
     g_initialised = true;
     // The caller may hand over a record it never cleared: leave every field defined.

@@ -3,50 +3,47 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "call.h"
+#include "lists.h"
 
 namespace sim {
 
 namespace {
-struct ObjectDef {
-  uint32_t id;
-  int parent;  // index in kObjects, -1 at the top
-  const char *className, *typeName, *name;
-  const char *file, *date, *time, *version;
-  const char *description;  // null: no object control interface
-  const char *serial;
-};
+// The library itself, the top of the tree; backends hang their objects below it.
+const ObjectDef kLibrary = {1, 0, "Library", "QorSimLibrary", "qorlib3", "libqorlib3.so",
+                            "2026-11-02", "09:15:00", "3.0.0", "Simulated acquisition library",
+                            "QS-LIB-0001"};
 
-// Listed depth first, so the table order is the tree order.
-const ObjectDef kObjects[] = {
-    {1, -1, "Library", "QorSimLibrary", "qorlib3", "libqorlib3.so", "2026-11-02", "09:15:00",
-     "3.0.0", "Simulated acquisition library", "QS-LIB-0001"},
-    {2, 0, "Board", "SimGrabber2", "Board0", "qorsim_grabber.drv", "2026-10-20", "14:02:11",
-     "1.4.2", "Simulated frame grabber with two camera ports", "QS-BRD-1001"},
-    {3, 1, "Port", "CameraPort", "Port0", "qorsim_grabber.drv", "2026-10-20", "14:02:11", "1.4.2",
-     nullptr, nullptr},
-    {4, 2, "Camera", "SimMono8", "Cam0", "qorsim_camera.drv", "2026-09-30", "08:45:30", "2.1.0",
-     "Simulated mono camera 640x480", "QS-CAM-2001"},
-    {5, 1, "Port", "CameraPort", "Port1", "qorsim_grabber.drv", "2026-10-20", "14:02:11", "1.4.2",
-     nullptr, nullptr},
-    {6, 4, "Camera", "SimColor24", "Cam1", "qorsim_camera.drv", "2026-09-30", "08:45:30",
-     "2.1.0", "Simulated colour camera 640x480", "QS-CAM-2002"},
-    {7, 0, "Board", "SimLineGrabber", "Board1", "qorsim_line.drv", "2026-08-12", "16:20:05",
-     "1.0.7", "Simulated line-scan grabber", "QS-BRD-1002"},
-    {8, 6, "Port", "LinePort", "Port0", "qorsim_line.drv", "2026-08-12", "16:20:05", "1.0.7",
-     nullptr, nullptr},
-    {9, 7, "Camera", "SimLineScan", "LineCam0", "qorsim_linecam.drv", "2026-08-12", "16:20:05",
-     "1.0.7", "Simulated line-scan camera, 2048 pixels", "QS-CAM-2003"},
+struct Tree {
+  std::vector<ObjectDef> objects{kLibrary};
+  std::vector<int> parents{-1};  // index of each object's parent, -1 at the top
+  std::vector<QorHandle> controls{0};
 };
-constexpr int kObjectCount = sizeof(kObjects) / sizeof(kObjects[0]);
-
-QorHandle g_controls[kObjectCount];
+Tree g_tree;
 
 int find(QorObjectId id) {
-  for (int i = 0; i < kObjectCount; ++i)
-    if (kObjects[i].id == id) return i;
+  for (size_t i = 0; i < g_tree.objects.size(); ++i)
+    if (g_tree.objects[i].id == id) return static_cast<int>(i);
   return -1;
+}
+
+// The objects below top (-1: the whole tree) depth first, children in the order they came.
+void walk(int top, std::vector<int> &out) {
+  for (size_t i = 0; i < g_tree.objects.size(); ++i)
+    if (g_tree.parents[i] == top) {
+      out.push_back(static_cast<int>(i));
+      walk(static_cast<int>(i), out);
+    }
+}
+
+// An object id, found after discovery when it is not known yet.
+int find_known(QorObjectId id) {
+  int i = find(id);
+  if (i >= 0) return i;
+  registry_discover();
+  return find(id);
 }
 
 int no_object(ErrorData *err, QorObjectId id) {
@@ -55,8 +52,8 @@ int no_object(ErrorData *err, QorObjectId id) {
 
 int depth(int i) {
   int d = 0;
-  while (kObjects[i].parent >= 0) {
-    i = kObjects[i].parent;
+  while (g_tree.parents[i] >= 0) {
+    i = g_tree.parents[i];
     ++d;
   }
   return d;
@@ -64,10 +61,10 @@ int depth(int i) {
 
 // Is i below top (-1: the top of the tree)? Only direct children unless deep.
 bool below(int i, int top, bool deep) {
-  int p = kObjects[i].parent;
+  int p = g_tree.parents[i];
   if (!deep) return p == top;
   if (top < 0) return true;
-  for (; p >= 0; p = kObjects[p].parent)
+  for (; p >= 0; p = g_tree.parents[p])
     if (p == top) return true;
   return false;
 }
@@ -79,7 +76,7 @@ bool matches(const char *filter, const char *field) {
 }
 
 void tree_line(std::string &out, int i, int indent, uint32_t detail) {
-  const ObjectDef &o = kObjects[i];
+  const ObjectDef &o = g_tree.objects[i];
   out.append(2 * indent, ' ');
   if (detail <= 1) {
     out += o.name;
@@ -94,8 +91,23 @@ void tree_line(std::string &out, int i, int indent, uint32_t detail) {
 }
 }  // namespace
 
+void objects_add(const ObjectDef &object) {
+  if (find(object.id) >= 0) return;
+  int parent = find(object.parent);
+  g_tree.objects.push_back(object);
+  g_tree.parents.push_back(parent < 0 ? 0 : parent);
+  g_tree.controls.push_back(0);
+}
+
+uint32_t objects_next_id() {
+  uint32_t next = 1;
+  for (const ObjectDef &o : g_tree.objects)
+    if (o.id >= next) next = o.id + 1;
+  return next;
+}
+
 int object_command(uint32_t index, uint32_t code, QorVoz3String *answer, ErrorData *err) {
-  const ObjectDef &o = kObjects[index];
+  const ObjectDef &o = g_tree.objects[index];
   const char *text = code == QORLIB3_CMD_DESCRIPTION     ? o.description
                      : code == QORLIB3_CMD_SERIAL_NUMBER ? o.serial
                                                          : nullptr;
@@ -106,7 +118,7 @@ int object_command(uint32_t index, uint32_t code, QorVoz3String *answer, ErrorDa
 }
 
 void objects_release() {
-  for (QorHandle &h : g_controls) {
+  for (QorHandle &h : g_tree.controls) {
     handle_free(h);
     h = 0;
   }
@@ -125,11 +137,14 @@ int QorVoz3ObjectSearch(int32_t index, QorObjectId start, const char *className,
     SIM_NEED_INIT(err);
     SIM_NEED_PTR(err, object, "object id pointer");
     if (index < 0) return SIM_FAIL(err, QORLIB3_ERR_BAD_ARGUMENT, "search index %d", index);
+    registry_discover();
     int top = -1;
     if (start != QORLIB3_NONE && (top = find(start)) < 0) return no_object(err, start);
     int32_t seen = 0;
-    for (int i = 0; i < kObjectCount; ++i) {
-      const ObjectDef &o = kObjects[i];
+    std::vector<int> order;
+    walk(-1, order);
+    for (int i : order) {
+      const ObjectDef &o = g_tree.objects[i];
       if (!below(i, top, flags & 1) || !matches(className, o.className) ||
           !matches(typeName, o.typeName) || !matches(name, o.name))
         continue;
@@ -148,9 +163,9 @@ int QorVoz3ObjectInfo(QorObjectId object, uint32_t selector, QorVoz3String *text
                       ErrorData *err) {
   auto work = [&]() -> int {
     SIM_NEED_INIT(err);
-    int i = find(object);
+    int i = find_known(object);
     if (i < 0) return no_object(err, object);
-    const ObjectDef &o = kObjects[i];
+    const ObjectDef &o = g_tree.objects[i];
     const char *const answers[] = {nullptr, o.className, o.typeName, o.name, o.date,
                                    o.time,  o.file,      o.version};
     if (selector < 1 || selector > 7)
@@ -165,18 +180,19 @@ int QorVoz3GetCInterface(QorObjectId object, uint32_t type, QorHandle *handle, E
   auto work = [&]() -> int {
     SIM_NEED_INIT(err);
     SIM_NEED_PTR(err, handle, "handle pointer");
-    int i = find(object);
+    int i = find_known(object);
     if (i < 0) return no_object(err, object);
-    const ObjectDef &o = kObjects[i];
+    const ObjectDef &o = g_tree.objects[i];
     if (type != QORLIB3_CINTERFACE_OBJECT_CONTROL || !o.description)
       return SIM_FAIL_OBJ(err, QORLIB3_ERR_NOT_PRESENT, o.id, o.file,
                           "object %u (%s) has no control interface of type 0x%x", o.id, o.name,
                           type);
-    if (g_controls[i] == 0) {
-      g_controls[i] = handle_new(SLOT_OBJECT_CONTROL, nullptr, static_cast<uint32_t>(i));
-      if (g_controls[i] == 0) return SIM_FAIL(err, QORLIB3_ERR_NO_MEMORY, "no handle left");
+    QorHandle &control = g_tree.controls[i];
+    if (control == 0) {
+      control = handle_new(SLOT_OBJECT_CONTROL, nullptr, static_cast<uint32_t>(i));
+      if (control == 0) return SIM_FAIL(err, QORLIB3_ERR_NO_MEMORY, "no handle left");
     }
-    *handle = g_controls[i];
+    *handle = control;
     return QORLIB3_OK;
   };
   return gate_status(OP_GetCInterface, err, work, object, type, handle, err);
@@ -188,12 +204,15 @@ int QorVoz3ObjTreeSprintf(QorVoz3String *text, QorObjectId object, uint32_t deta
     if (text->capacity == 0) return QORLIB3_ERR_STRING_TOO_SMALL;
     text->text[0] = '\0';
     if (!g_initialised) return QORLIB3_ERR_NOT_INITIALISED;
+    registry_discover();
     int top = -1;
     if (object != QORLIB3_NONE && (top = find(object)) < 0) return QORLIB3_ERR_NOT_FOUND;
     std::string out;
     int base = top < 0 ? 0 : depth(top);
-    for (int i = 0; i < kObjectCount; ++i)
-      if (i == top || below(i, top, true)) tree_line(out, i, depth(i) - base, detail);
+    if (top >= 0) tree_line(out, top, 0, detail);
+    std::vector<int> order;
+    walk(top, order);
+    for (int i : order) tree_line(out, i, depth(i) - base, detail);
     return put_text(text, out.c_str(), nullptr);
   };
   return gate_value(OP_ObjTreeSprintf, work, text, object, detail);

@@ -2,9 +2,6 @@
 #include "qorlib3.h"
 
 #include "call.h"
-#include "lists.h"
-#include "source.h"
-#include "stream.h"
 #include "system.h"
 
 namespace sim {
@@ -12,19 +9,13 @@ namespace sim {
 namespace {
 constexpr uint32_t kMinRoi = 8;
 
-const char *option_name(uint32_t type) {
-  const char *name = list_text(list_handle(QORLIB3_STDLIST_INTERFACE), type);
-  return name ? name : "option";
-}
-
 int wrong_kind(ErrorData *err, const OptionState &o, const char *kind) {
-  return SIM_FAIL(err, QORLIB3_ERR_WRONG_KIND, "option %s is not %s", option_name(o.def->type),
-                  kind);
+  return SIM_FAIL(err, QORLIB3_ERR_WRONG_KIND, "option %s is not %s", o.def->name, kind);
 }
 
 int unit_count(const OptionState &o) {
   int n = 0;
-  while (n < 2 && o.def->units[n].code != 0) ++n;
+  while (n < kMaxUnits && o.def->units[n].code != 0) ++n;
   return n;
 }
 
@@ -41,18 +32,34 @@ int unit_factor(const OptionState &o, uint32_t unit, int64_t *factor, ErrorData 
       return QORLIB3_OK;
     }
   return SIM_FAIL(err, QORLIB3_ERR_BAD_ARGUMENT, "unit %u is not a unit of option %s", unit,
-                  option_name(o.def->type));
+                  o.def->name);
 }
 
-// Frame pacing keeps the frames already due before the rate changes.
-void set_value(System *sys, OptionState &o, int64_t value) {
-  if (o.def->type == kTypeFrameRate || o.def->type == kTypeLineRate)
-    stream_rebase(sys, now_ns());
-  o.value = value;
-  if (sys->source) source_options_changed(sys);
+// The backend takes the new value; a refusal leaves the option as it was.
+int commit(System *sys, OptionState &o, const OptionState &next, ErrorData *err) {
+  if (!o.def->writable)
+    return SIM_FAIL(err, QORLIB3_ERR_BAD_ARGUMENT, "option %s cannot be written", o.def->name);
+  OptionState old = o;
+  o = next;
+  if (int rc = sys->backend->set(sys, old, err)) {
+    o = old;
+    return rc;
+  }
+  return QORLIB3_OK;
+}
+
+int set_value(System *sys, OptionState &o, int64_t value, ErrorData *err) {
+  OptionState next = o;
+  next.value = value;
+  return commit(sys, o, next, err);
 }
 
 int64_t clamp64(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+// A scalar with an increment takes values low + k x increment only.
+int64_t step_of(const OptionState &o) { return o.def->increment > 1 ? o.def->increment : 1; }
+bool on_step(const OptionState &o, int64_t v) { return (v - o.def->low) % step_of(o) == 0; }
+int64_t to_step(const OptionState &o, int64_t v) { return v - (v - o.def->low) % step_of(o); }
 
 #define SIM_OPTION(o, handle)                                    \
   SIM_NEED_INIT(err);                                            \
@@ -61,7 +68,7 @@ int64_t clamp64(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : v > hi
 
 #define SIM_SCALAR(o, handle)                                              \
   SIM_OPTION(o, handle);                                                   \
-  if (o.def->kind != OPT_SCALAR) return wrong_kind(err, o, "a scalar")
+  if (o.def->kind != FEATURE_SCALAR) return wrong_kind(err, o, "a scalar")
 }  // namespace
 
 }  // namespace sim
@@ -92,9 +99,13 @@ int QorVoz3OptionSetScalar(QorHandle option, int32_t value, uint32_t unit, Error
       return SIM_FAIL(err, QORLIB3_ERR_BAD_ARGUMENT,
                       "value %d is outside the range %lld..%lld of option %s", value,
                       static_cast<long long>(o.def->low / factor),
-                      static_cast<long long>(o.def->high / factor), option_name(o.def->type));
-    set_value(sys, o, base);
-    return QORLIB3_OK;
+                      static_cast<long long>(o.def->high / factor), o.def->name);
+    if (!on_step(o, base))
+      return SIM_FAIL(err, QORLIB3_ERR_BAD_ARGUMENT,
+                      "value %d is not a step of %lld from %lld of option %s", value,
+                      static_cast<long long>(step_of(o)), static_cast<long long>(o.def->low),
+                      o.def->name);
+    return set_value(sys, o, base, err);
   };
   return gate_status(OP_OptionSetScalar, err, work, option, value, unit, err);
 }
@@ -104,9 +115,10 @@ int QorVoz3OptionRelScalar(QorHandle option, int32_t delta, uint32_t unit, Error
     SIM_SCALAR(o, option);
     int64_t factor;
     if (int rc = unit_factor(o, unit, &factor, err)) return rc;
-    set_value(sys, o, clamp64(o.value + static_cast<int64_t>(delta) * factor, o.def->low,
-                              o.def->high));
-    return QORLIB3_OK;
+    return set_value(sys, o,
+                     to_step(o, clamp64(o.value + static_cast<int64_t>(delta) * factor,
+                                        o.def->low, o.def->high)),
+                     err);
   };
   return gate_status(OP_OptionRelScalar, err, work, option, delta, unit, err);
 }
@@ -133,7 +145,7 @@ int QorVoz3OptionNextScalarUnit(QorHandle option, uint32_t *unit, ErrorData *err
     int n = unit_count(o);
     if (n == 0)
       return SIM_FAIL(err, QORLIB3_ERR_WRONG_KIND, "option %s has no units",
-                      option_name(o.def->type));
+                      o.def->name);
     if (*unit == 0) {
       *unit = o.def->units[0].code;
       return QORLIB3_OK;
@@ -144,7 +156,7 @@ int QorVoz3OptionNextScalarUnit(QorHandle option, uint32_t *unit, ErrorData *err
         return QORLIB3_OK;
       }
     return SIM_FAIL(err, QORLIB3_ERR_BAD_ARGUMENT, "unit %u is not a unit of option %s", *unit,
-                    option_name(o.def->type));
+                    o.def->name);
   };
   return gate_status(OP_OptionNextScalarUnit, err, work, option, unit, err);
 }
@@ -152,9 +164,9 @@ int QorVoz3OptionNextScalarUnit(QorHandle option, uint32_t *unit, ErrorData *err
 int QorVoz3OptionGetEnumVal(QorHandle option, uint32_t *value, ErrorData *err) {
   auto work = [&]() -> int {
     SIM_OPTION(o, option);
-    if (o.def->kind != OPT_ENUM) return wrong_kind(err, o, "an enumeration");
+    if (o.def->kind != FEATURE_ENUM) return wrong_kind(err, o, "an enumeration");
     SIM_NEED_PTR(err, value, "value pointer");
-    *value = o.def->values[o.enumIndex];
+    *value = option_enum(o);
     return QORLIB3_OK;
   };
   return gate_status(OP_OptionGetEnumVal, err, work, option, value, err);
@@ -163,12 +175,12 @@ int QorVoz3OptionGetEnumVal(QorHandle option, uint32_t *value, ErrorData *err) {
 int QorVoz3OptionSetNextEnumVal(QorHandle option, uint32_t mode, ErrorData *err) {
   auto work = [&]() -> int {
     SIM_OPTION(o, option);
-    if (o.def->kind != OPT_ENUM) return wrong_kind(err, o, "an enumeration");
+    if (o.def->kind != FEATURE_ENUM) return wrong_kind(err, o, "an enumeration");
     if (mode != 0)
       return SIM_FAIL(err, QORLIB3_ERR_BAD_ARGUMENT, "mode %u unknown (0: next value)", mode);
-    o.enumIndex = (o.enumIndex + 1) % o.def->valueCount;
-    if (sys->source) source_options_changed(sys);
-    return QORLIB3_OK;
+    OptionState next = o;
+    next.enumIndex = (o.enumIndex + 1) % o.def->entryCount;
+    return commit(sys, o, next, err);
   };
   return gate_status(OP_OptionSetNextEnumVal, err, work, option, mode, err);
 }
@@ -177,7 +189,7 @@ int QorVoz3OptionGetRect(QorHandle option, uint32_t *x, uint32_t *y, uint32_t *w
                          ErrorData *err) {
   auto work = [&]() -> int {
     SIM_OPTION(o, option);
-    if (o.def->kind != OPT_RECT) return wrong_kind(err, o, "a rectangle");
+    if (o.def->kind != FEATURE_RECT) return wrong_kind(err, o, "a rectangle");
     if (!x || !y || !w || !h)
       return SIM_FAIL(err, QORLIB3_ERR_NULL_POINTER, "a rectangle pointer is null");
     *x = o.rect.x;
@@ -193,15 +205,16 @@ int QorVoz3OptionRelRect(QorHandle option, int32_t dx, int32_t dy, int32_t dw, i
                          ErrorData *err) {
   auto work = [&]() -> int {
     SIM_OPTION(o, option);
-    if (o.def->kind != OPT_RECT) return wrong_kind(err, o, "a rectangle");
+    if (o.def->kind != FEATURE_RECT) return wrong_kind(err, o, "a rectangle");
     // Size first (growing stops at the sensor's edge), then the position within the sensor.
-    int64_t sw = sys->def->width, sh = sys->def->height;
-    Rect &r = o.rect;
+    int64_t sw = sys->desc->sensorWidth, sh = sys->desc->sensorHeight;
+    OptionState next = o;
+    Rect &r = next.rect;
     r.w = static_cast<uint32_t>(clamp64(int64_t{r.w} + dw, kMinRoi, sw - r.x));
     r.h = static_cast<uint32_t>(clamp64(int64_t{r.h} + dh, kMinRoi, sh - r.y));
     r.x = static_cast<uint32_t>(clamp64(int64_t{r.x} + dx, 0, sw - r.w));
     r.y = static_cast<uint32_t>(clamp64(int64_t{r.y} + dy, 0, sh - r.h));
-    return QORLIB3_OK;
+    return commit(sys, o, next, err);
   };
   return gate_status(OP_OptionRelRect, err, work, option, dx, dy, dw, dh, err);
 }
@@ -210,18 +223,15 @@ int QorVoz3GetInfoScalarVal(QorHandle info, int32_t *value, uint32_t *unit, Erro
   auto work = [&]() -> int {
     SIM_NEED_INIT(err);
     SIM_GET(sys, index, info, SLOT_INFO, "an info interface");
-    const InfoDef *d = sys->def->infos[index];
-    if (d->kind == INFO_NOT_SCALAR)
-      return SIM_FAIL(err, QORLIB3_ERR_WRONG_KIND, "info %s is not an info scalar",
-                      list_text(list_handle(QORLIB3_STDLIST_INFO), d->type));
+    const FeatureDesc *d = sys->desc->infos[index];
+    if (d->kind != FEATURE_INFO)
+      return SIM_FAIL(err, QORLIB3_ERR_WRONG_KIND, "info %s is not an info scalar", d->name);
     SIM_NEED_PTR(err, value, "value pointer");
     SIM_NEED_PTR(err, unit, "unit pointer");
-    if (d->kind == INFO_SOURCE)
-      *value = static_cast<int32_t>(source_info(sys, d->type));
-    else
-      *value = d->kind == INFO_TEMPERATURE ? system_temperature(sys)
-                                           : static_cast<int32_t>(stream_made(sys, now_ns()));
-    *unit = d->unit;
+    int64_t v = 0;
+    if (int rc = sys->backend->info(sys, *d, &v, err)) return rc;
+    *value = static_cast<int32_t>(v);
+    *unit = d->units[0].code;
     return QORLIB3_OK;
   };
   return gate_status(OP_GetInfoScalarVal, err, work, info, value, unit, err);

@@ -11,29 +11,10 @@
 namespace sim {
 
 namespace {
-constexpr uint64_t kUploadBytes = uint64_t{kUploadWidth} * kUploadHeight;
-
-Geometry upload_geometry() {
-  Geometry g{};
-  g.kind = QORLIB3_KIND_IMAGE;
-  g.bitsPerElement = 8;
-  g.elementCount = kUploadBytes;
-  g.width = kUploadWidth;
-  g.height = kUploadHeight;
-  g.lineSize = kUploadWidth;
-  g.linesInBlock = kUploadHeight;
-  g.pixelFormat = QORLIB3_PIXFMT_MONO8;
-  g.layout = QORLIB3_LAYOUT_PLANAR_MONO;
-  g.bitsPerPixel = 8;
-  g.bytesPerPixel = 1;
-  g.bytes = kUploadBytes;
-  return g;
-}
-
 int need_block(System *sys, ErrorData *err) {
   if (sys->upload.open) return QORLIB3_OK;
   return SIM_FAIL(err, QORLIB3_ERR_BLOCK_STATE, "no output block begun on system %s",
-                  sys->def->name);
+                  sys->desc->name);
 }
 
 #define SIM_OUTPUT(sys, output) \
@@ -50,7 +31,9 @@ extern "C" {
 int QorVoz3OutDInterfaceGetType(QorHandle output, QorHandle header, ErrorData *err) {
   auto work = [&]() -> int {
     SIM_OUTPUT(sys, output);
-    return header_fill(header, upload_geometry(), err);
+    Geometry g;
+    if (int rc = sys->backend->output_describe(sys, &g, err)) return rc;
+    return header_fill(header, g, err);
   };
   return gate_status(OP_OutDInterfaceGetType, err, work, output, header, err);
 }
@@ -61,10 +44,12 @@ int QorVoz3OutDInterfaceBeginBlock(QorHandle output, ErrorData *err) {
     OutputBlock &b = sys->upload;
     if (b.open)
       return SIM_FAIL(err, QORLIB3_ERR_BLOCK_STATE, "output block already begun on system %s",
-                      sys->def->name);
+                      sys->desc->name);
+    Geometry g;
+    if (int rc = sys->backend->output_describe(sys, &g, err)) return rc;
     b.open = true;
     b.offset = 0;
-    b.data.assign(kUploadBytes, 0);
+    b.data.assign(g.bytes, 0);
     return QORLIB3_OK;
   };
   return gate_status(OP_OutDInterfaceBeginBlock, err, work, output, err);
@@ -78,7 +63,7 @@ int QorVoz3OutDInterfaceTransfer(QorHandle output, const void *source, uint64_t 
     SIM_NEED_PTR(err, transferred, "transferred pointer");
     *transferred = 0;
     OutputBlock &b = sys->upload;
-    uint64_t left = kUploadBytes - b.offset;
+    uint64_t left = b.data.size() - b.offset;
     if (size > left)
       return SIM_FAIL(err, QORLIB3_ERR_BLOCK_STATE,
                       "transfer of %llu bytes exceeds the %llu bytes left in the output block",
@@ -101,7 +86,7 @@ int QorVoz3OutDInterfaceEndBlock(QorHandle output, ErrorData *err) {
     OutputBlock &b = sys->upload;
     b.open = false;
     g_stats.uploads.push_back(Stats::Upload{b.offset, fnv1a64(b.data.data(), b.offset)});
-    sys->uploaded.swap(b.data);  // bytes never sent stay 0
+    sys->backend->upload(sys, b.data);  // bytes never sent stay 0
     b.data.clear();
     return QORLIB3_OK;
   };

@@ -2,11 +2,11 @@
 #include "system.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "call.h"
-#include "source.h"
-#include "stream.h"
+#include "lists.h"
 
 namespace sim {
 
@@ -14,7 +14,7 @@ namespace {
 std::vector<System *> g_systems;
 
 void release(System *sys) {
-  source_close(sys);
+  sys->backend->close(sys);
   for (OptionState &o : sys->options) handle_free(o.handle);
   for (QorHandle h : sys->infoHandles) handle_free(h);
   for (QorHandle h : sys->inputControls) handle_free(h);
@@ -28,7 +28,7 @@ void release(System *sys) {
 int not_present(ErrorData *err, const System *sys, uint32_t type, uint32_t index) {
   return SIM_FAIL(err, QORLIB3_ERR_NOT_PRESENT,
                   "interface type 0x%x instance %u is not present on system %s", type, index,
-                  sys->def->name);
+                  sys->desc->name);
 }
 
 // Hands out the cached handle of an interface, making it on first use.
@@ -44,7 +44,7 @@ int give(QorHandle *cache, SlotKind kind, System *sys, uint32_t aux, QorHandle *
 
 int option_interface(System *sys, uint32_t type, uint32_t index, QorHandle *out,
                      ErrorData *err) {
-  for (uint32_t i = 0; i < sys->def->optionCount; ++i) {
+  for (uint32_t i = 0; i < sys->options.size(); ++i) {
     OptionState &o = sys->options[i];
     if (o.def->type != type) continue;
     if (index != 0) break;
@@ -55,7 +55,7 @@ int option_interface(System *sys, uint32_t type, uint32_t index, QorHandle *out,
 
 int control_interface(System *sys, uint32_t type, uint32_t index, QorHandle *out,
                       ErrorData *err) {
-  const SystemDef *d = sys->def;
+  const SystemDesc *d = sys->desc;
   if (type == QORLIB3_CINTERFACE_INPUT_CONTROL && index < d->inputControls)
     return give(&sys->inputControls[index], SLOT_INPUT_CONTROL, sys, index, out, err);
   if (type == QORLIB3_CINTERFACE_TRANSFER_CONTROL && index == 0 && d->transferControl)
@@ -77,56 +77,10 @@ int system_of(QorHandle handle, SlotKind kind, ErrorData *err, const char *what,
   return QORLIB3_OK;
 }
 
-OptionState *system_option(System *sys, uint32_t type) {
-  for (uint32_t i = 0; i < sys->def->optionCount; ++i)
-    if (sys->options[i].def->type == type) return &sys->options[i];
+const OptionState *system_option(const System *sys, uint32_t type) {
+  for (const OptionState &o : sys->options)
+    if (o.def->type == type) return &o;
   return nullptr;
-}
-
-uint32_t system_pattern(const System *sys) {
-  const OptionState *o = system_option(const_cast<System *>(sys), kTypeTestPattern);
-  if (o) return o->def->values[o->enumIndex];
-  o = system_option(const_cast<System *>(sys), kTypeLineScanMode);
-  static const uint32_t kByMode[] = {kPatGradient, kPatMovingBar, kPatCheckerboard, kPatNoise};
-  if (o) return kByMode[o->value & 3];
-  return kPatGradient;
-}
-
-Geometry system_geometry(const System *sys) {
-  const SystemDef *d = sys->def;
-  Geometry g{};
-  g.kind = d->kind;
-  g.bitsPerElement = d->bitsPerElement;
-  g.width = d->width;
-  g.height = d->height;
-  g.pixelFormat = d->pixelFormat;
-  g.layout = d->layout;
-  System *s = const_cast<System *>(sys);
-  if (const OptionState *roi = system_option(s, kTypeRoi)) {
-    g.x0 = roi->rect.x;
-    g.y0 = roi->rect.y;
-    g.width = roi->rect.w;
-    g.height = roi->rect.h;
-  }
-  if (const OptionState *fmt = system_option(s, kTypePixelFormat)) {
-    if (fmt->def->values[fmt->enumIndex] == kFmtMono16) {
-      g.bitsPerElement = 16;
-      g.pixelFormat = QORLIB3_PIXFMT_MONO16;
-    }
-  }
-  g.bitsPerPixel = g.bitsPerElement * d->elementsPerPixel;
-  g.bytesPerPixel = g.bitsPerPixel / 8;
-  g.lineSize = g.width * g.bytesPerPixel;
-  g.linesInBlock = g.height;
-  g.elementCount = static_cast<uint64_t>(g.width) * g.height * d->elementsPerPixel;
-  g.bytes = static_cast<uint64_t>(g.lineSize) * g.height;
-  return g;
-}
-
-int32_t system_temperature(const System *sys) {
-  // A slow triangle between 38 and 43 degrees, one step every half second.
-  int64_t step = (now_ns() - sys->createdAt) / 500000000 % 10;
-  return static_cast<int32_t>(38 + (step < 5 ? step : 10 - step));
 }
 
 void systems_destroy_all() {
@@ -144,31 +98,31 @@ int QorVoz3SystemCreate(uint32_t systemId, QorHandle *system, ErrorData *err) {
   auto work = [&]() -> int {
     SIM_NEED_INIT(err);
     SIM_NEED_PTR(err, system, "system handle pointer");
-    const SystemDef *def = catalogue_find(systemId);
-    if (def && def->id == kSourceSystemId && !source_configured()) def = nullptr;
-    if (!def)
-      return SIM_FAIL(err, QORLIB3_ERR_UNKNOWN_SYSTEM,
-                      "system id %u is not in the catalogue (1, 2, 3, 4, 5, 6, 8%s)", systemId,
-                      source_configured() ? ", 9" : "");
+    const SystemEntry *entry = registry_system(systemId);
+    if (!entry)
+      return SIM_FAIL(err, QORLIB3_ERR_UNKNOWN_SYSTEM, "%s",
+                      registry_unknown_system(systemId).c_str());
+    const SystemDesc *d = entry->desc;
     System *sys = new System{};
-    sys->def = def;
-    sys->createdAt = now_ns();
-    for (uint32_t i = 0; i < def->optionCount; ++i) {
+    sys->desc = d;
+    sys->backend = entry->backend;
+    sys->options.resize(d->optionCount);
+    for (uint32_t i = 0; i < d->optionCount; ++i) {
       OptionState &o = sys->options[i];
-      o.def = def->options[i];
+      o.def = d->options[i];
       o.value = o.def->initial;
       o.enumIndex = o.def->initialIndex;
-      o.rect = Rect{0, 0, def->width, def->height};
+      o.rect = Rect{0, 0, d->sensorWidth, d->sensorHeight};
     }
-    if (def->id == kSourceSystemId) {
-      if (int rc = source_open(sys, err)) {
-        delete sys;
-        return rc;
-      }
+    sys->infoHandles.assign(d->infoCount, 0);
+    sys->inputControls.assign(d->inputControls, 0);
+    if (int rc = sys->backend->open(sys, err)) {
+      delete sys;
+      return rc;
     }
     sys->handle = handle_new(SLOT_SYSTEM, sys, 0);
     if (sys->handle == 0) {
-      source_close(sys);
+      sys->backend->close(sys);
       delete sys;
       return SIM_FAIL(err, QORLIB3_ERR_NO_MEMORY, "no handle left");
     }
@@ -183,18 +137,10 @@ int QorVoz3SystemInit(QorHandle system, ErrorData *err) {
   auto work = [&]() -> int {
     SIM_NEED_INIT(err);
     SIM_GET(sys, aux, system, SLOT_SYSTEM, "a system");
-    sys->initialised = true;
+    sys->initialised = false;
     sys->block.open = false;
-    Stream &s = sys->stream;
-    s = Stream{};
-    s.running = true;
-    s.clockStarted = !sys->def->lineScan;
-    s.t0 = now_ns();
-    if (sys->source) {
-      sys->initialised = false;
-      if (int rc = source_start(sys, err)) return rc;
-      sys->initialised = true;
-    }
+    if (int rc = sys->backend->init(sys, err)) return rc;
+    sys->initialised = true;
     return QORLIB3_OK;
   };
   return gate_status(OP_SystemInit, err, work, system, err);
@@ -251,7 +197,7 @@ int QorVoz3SystemGetOutDInterface(QorHandle system, uint32_t type, uint32_t inde
     SIM_NEED_INIT(err);
     SIM_NEED_PTR(err, handle, "handle pointer");
     SIM_GET(sys, aux, system, SLOT_SYSTEM, "a system");
-    if (type != QORLIB3_DINTERFACE_ANY || index != 0 || !sys->def->output)
+    if (type != QORLIB3_DINTERFACE_ANY || index != 0 || !sys->desc->output)
       return not_present(err, sys, type, index);
     return give(&sys->output, SLOT_OUTPUT, sys, 0, handle, err);
   };

@@ -14,10 +14,10 @@
 #include <mutex>
 #include <string>
 
-#include "catalogue.h"
+#include "feature_types.h"
 #include "hooks.h"
 #include "join_pool.h"
-#include "stream.h"
+#include "ring.h"
 
 namespace sim {
 
@@ -149,8 +149,8 @@ void poll_bus(Source *s) {
 }
 
 int source_failed(System *sys, ErrorData *err) {
-  return SIM_FAIL(err, QORLIB3_ERR_GENERIC, "system %s: %s", sys->def->name,
-                  sys->source->error.c_str());
+  return SIM_FAIL(err, QORLIB3_ERR_GENERIC, "system %s: %s", sys->desc->name,
+                  source_of(sys)->error.c_str());
 }
 
 // Without a ring the client takes frames from the sink itself, waiting up to ns.
@@ -208,7 +208,7 @@ GstCaps *wanted_caps(System *sys) {
   const OptionState *fmt = system_option(sys, kTypePixelFormat);
   const OptionState *w = system_option(sys, kTypeWidth);
   const OptionState *h = system_option(sys, kTypeHeight);
-  uint32_t value = fmt ? fmt->def->values[fmt->enumIndex] : QORLIB3_PIXFMT_MONO8;
+  uint32_t value = fmt ? option_enum(*fmt) : QORLIB3_PIXFMT_MONO8;
   const char *name = kFormats[0].name;
   for (const Format &f : kFormats)
     if (f.value == value) name = f.name;
@@ -222,33 +222,23 @@ int parse_geometry(System *sys, GstCaps *caps, GstVideoInfo &info, Geometry *g,
                    ErrorData *err) {
   if (!caps || !gst_video_info_from_caps(&info, caps))
     return SIM_FAIL(err, QORLIB3_ERR_GENERIC, "system %s: the source's format is not known yet",
-                    sys->def->name);
+                    sys->desc->name);
   const Format *f = nullptr;
   for (const Format &k : kFormats)
     if (k.video == GST_VIDEO_INFO_FORMAT(&info)) f = &k;
   if (!f)
-    return SIM_FAIL(err, QORLIB3_ERR_GENERIC, "system %s: unexpected format %s", sys->def->name,
+    return SIM_FAIL(err, QORLIB3_ERR_GENERIC, "system %s: unexpected format %s", sys->desc->name,
                     GST_VIDEO_INFO_NAME(&info));
-  *g = Geometry{};
-  g->kind = QORLIB3_KIND_IMAGE;
-  g->bitsPerElement = f->bitsPerElement;
-  g->width = static_cast<uint32_t>(GST_VIDEO_INFO_WIDTH(&info));
-  g->height = static_cast<uint32_t>(GST_VIDEO_INFO_HEIGHT(&info));
-  g->pixelFormat = f->value;
-  g->layout = f->layout;
-  g->bitsPerPixel = f->bitsPerElement * f->elementsPerPixel;
-  g->bytesPerPixel = g->bitsPerPixel / 8;
-  g->lineSize = g->width * g->bytesPerPixel;
-  g->linesInBlock = g->height;
-  g->elementCount = uint64_t{g->width} * g->height * f->elementsPerPixel;
-  g->bytes = uint64_t{g->lineSize} * g->height;
+  *g = geometry_make(QORLIB3_KIND_IMAGE, static_cast<uint32_t>(GST_VIDEO_INFO_WIDTH(&info)),
+                     static_cast<uint32_t>(GST_VIDEO_INFO_HEIGHT(&info)), f->bitsPerElement,
+                     f->elementsPerPixel, f->value, f->layout);
   return QORLIB3_OK;
 }
 
 // The geometry of caps; parsed once for the caps every frame of a stream shares.
 int geometry_of(System *sys, GstCaps *caps, Geometry *g, ErrorData *err,
                 GstVideoInfo *info = nullptr) {
-  Source *s = sys->source;
+  Source *s = source_of(sys);
   if (!caps || caps != s->parsedCaps) {
     GstVideoInfo parsedInfo;
     Geometry parsed;
@@ -265,12 +255,12 @@ int geometry_of(System *sys, GstCaps *caps, Geometry *g, ErrorData *err,
 }
 
 int set_state(System *sys, GstState state, ErrorData *err) {
-  Source *s = sys->source;
+  Source *s = source_of(sys);
   if (gst_element_set_state(s->pipeline, state) != GST_STATE_CHANGE_FAILURE) return QORLIB3_OK;
   poll_bus(s);
   if (!s->error.empty()) return source_failed(sys, err);
   return SIM_FAIL(err, QORLIB3_ERR_GENERIC, "system %s: GStreamer refused the state %s",
-                  sys->def->name, gst_element_state_get_name(state));
+                  sys->desc->name, gst_element_state_get_name(state));
 }
 
 void unmap_block(Source *s) {
@@ -324,8 +314,8 @@ int source_open(System *sys, ErrorData *err) {
   gst_bus_set_sync_handler(s->bus, on_bus_sync, s, nullptr);
   // No preroll: a state change then completes at once instead of on a helper thread.
   g_object_set(s->sink, "async", FALSE, nullptr);
-  s->ringSize = stream_ring_size();
-  sys->source = s;
+  s->ringSize = ring_size();
+  sys->impl = s;
   if (s->ringSize != 0) {
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = on_sample;
@@ -342,7 +332,7 @@ int source_open(System *sys, ErrorData *err) {
 }
 
 void source_close(System *sys) {
-  Source *s = sys->source;
+  Source *s = source_of(sys);
   if (!s) return;
   unmap_block(s);
   // Down to NULL stops the tasks, which joins their threads (JoinPool).
@@ -358,11 +348,11 @@ void source_close(System *sys) {
   gst_object_unref(s->format);
   gst_object_unref(s->pipeline);
   delete s;
-  sys->source = nullptr;
+  sys->impl = nullptr;
 }
 
 int source_start(System *sys, ErrorData *err) {
-  Source *s = sys->source;
+  Source *s = source_of(sys);
   unmap_block(s);
   s->ended = false;
   s->error.clear();
@@ -378,21 +368,27 @@ int source_start(System *sys, ErrorData *err) {
     }
     if (s->ended)
       return SIM_FAIL(err, QORLIB3_ERR_GENERIC, "system %s: the source ended before its first frame",
-                      sys->def->name);
+                      sys->desc->name);
     if (now_ns() >= deadline)
       return SIM_FAIL(err, QORLIB3_ERR_GENERIC, "system %s: no frame from the source within %lld s",
-                      sys->def->name, static_cast<long long>(kFirstFrameNs / 1000000000));
+                      sys->desc->name, static_cast<long long>(kFirstFrameNs / 1000000000));
   }
 }
 
 int source_play(System *sys, bool play, ErrorData *err) {
   if (int rc = set_state(sys, play ? GST_STATE_PLAYING : GST_STATE_PAUSED, err)) return rc;
-  sys->source->playing = play;
+  source_of(sys)->playing = play;
   return QORLIB3_OK;
 }
 
+int source_trigger(System *, ErrorData *err) {
+  return SIM_FAIL(err, QORLIB3_ERR_BAD_ARGUMENT,
+                  "command 0x%x: a GStreamer source takes no software trigger",
+                  QORLIB3_CMD_INPUT_TRIGGER);
+}
+
 int source_restart(System *sys, ErrorData *err) {
-  Source *s = sys->source;
+  Source *s = source_of(sys);
   poll_bus(s);
   s->ended = false;
   s->error.clear();
@@ -414,12 +410,12 @@ int source_restart(System *sys, ErrorData *err) {
 
 void source_options_changed(System *sys) {
   GstCaps *caps = wanted_caps(sys);
-  g_object_set(sys->source->format, "caps", caps, nullptr);
+  g_object_set(source_of(sys)->format, "caps", caps, nullptr);
   gst_caps_unref(caps);
 }
 
 int source_geometry(System *sys, Geometry *g, ErrorData *err) {
-  Source *s = sys->source;
+  Source *s = source_of(sys);
   GstCaps *caps = nullptr;
   {
     std::lock_guard<std::mutex> guard(s->lock);
@@ -432,7 +428,7 @@ int source_geometry(System *sys, Geometry *g, ErrorData *err) {
 }
 
 int source_ready(System *sys, uint64_t *bytes, ErrorData *err) {
-  Source *s = sys->source;
+  Source *s = source_of(sys);
   *bytes = 0;
   pull(s, 0);
   poll_bus(s);
@@ -445,7 +441,7 @@ int source_ready(System *sys, uint64_t *bytes, ErrorData *err) {
 }
 
 int source_wait(System *sys, uint32_t timeout, ErrorData *err) {
-  Source *s = sys->source;
+  Source *s = source_of(sys);
   int64_t deadline = now_ns() + int64_t{timeout} * 1000000;
   await(s, deadline - now_ns());
   if (!s->error.empty()) return source_failed(sys, err);
@@ -453,14 +449,14 @@ int source_wait(System *sys, uint32_t timeout, ErrorData *err) {
   if (s->ended) {
     sleep_until_ns(deadline);
     return SIM_FAIL(err, QORLIB3_ERR_TIMEOUT, "no data within %u ms on system %s: end of stream",
-                    timeout, sys->def->name);
+                    timeout, sys->desc->name);
   }
   return SIM_FAIL(err, QORLIB3_ERR_TIMEOUT, "no data within %u ms on system %s", timeout,
-                  sys->def->name);
+                  sys->desc->name);
 }
 
 int source_begin(System *sys, ErrorData *err) {
-  Source *s = sys->source;
+  Source *s = source_of(sys);
   pull(s, 0);
   poll_bus(s);
   if (!s->error.empty()) return source_failed(sys, err);
@@ -473,7 +469,7 @@ int source_begin(System *sys, ErrorData *err) {
     }
   }
   if (!sample)
-    return SIM_FAIL(err, QORLIB3_ERR_NO_DATA, "no data ready on system %s%s", sys->def->name,
+    return SIM_FAIL(err, QORLIB3_ERR_NO_DATA, "no data ready on system %s%s", sys->desc->name,
                     s->ended ? ": end of stream" : "");
   Geometry g;
   GstVideoInfo info;
@@ -486,14 +482,14 @@ int source_begin(System *sys, ErrorData *err) {
   if (!s->mapped) {
     unmap_block(s);
     return SIM_FAIL(err, QORLIB3_ERR_GENERIC, "system %s: a frame's memory cannot be read",
-                    sys->def->name);
+                    sys->desc->name);
   }
   sys->block.g = g;
   return QORLIB3_OK;
 }
 
 void source_copy(System *sys, uint64_t offset, uint64_t size, uint8_t *dest) {
-  Source *s = sys->source;
+  Source *s = source_of(sys);
   const uint8_t *data = static_cast<const uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&s->frame, 0));
   uint64_t stride = static_cast<uint64_t>(GST_VIDEO_FRAME_PLANE_STRIDE(&s->frame, 0));
   uint64_t line = sys->block.g.lineSize;
@@ -511,10 +507,10 @@ void source_copy(System *sys, uint64_t offset, uint64_t size, uint8_t *dest) {
   }
 }
 
-void source_end(System *sys) { unmap_block(sys->source); }
+void source_end(System *sys) { unmap_block(source_of(sys)); }
 
 int64_t source_info(System *sys, uint32_t infoType) {
-  Source *s = sys->source;
+  Source *s = source_of(sys);
   poll_bus(s);
   std::lock_guard<std::mutex> guard(s->lock);
   switch (infoType) {

@@ -9,6 +9,14 @@
 namespace sim {
 
 constexpr uint32_t kSourceSystemId = 9;
+// Info values only the source has.
+constexpr uint32_t kInfoSourceRate = 0x500005;
+constexpr uint32_t kInfoStreamEnded = 0x500006;
+
+extern const Backend kSourceBackend;
+
+struct Source;  // the pipeline and its frames (source.cpp)
+inline Source *source_of(const System *sys) { return static_cast<Source *>(sys->impl); }
 
 // True while QORSIM_SOURCE holds a description: only then is system 9 listed and created.
 bool source_configured();
@@ -20,8 +28,9 @@ int source_open(System *sys, ErrorData *err);
 void source_close(System *sys);
 // Plays the pipeline and waits, bounded, for the first frame so the format is known.
 int source_start(System *sys, ErrorData *err);
-// Input control start and stop: play and pause.
+// Input control start and stop: play and pause. The software trigger is refused.
 int source_play(System *sys, bool play, ErrorData *err);
+int source_trigger(System *sys, ErrorData *err);
 // Transfer control restart: drops what waits and seeks to the start where the source can.
 int source_restart(System *sys, ErrorData *err);
 // Applies the PixelFormat, Width and Height options to the pipeline's caps.
