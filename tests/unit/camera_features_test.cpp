@@ -40,7 +40,9 @@ TEST_F(CameraTest, FeaturesOfEachKindAreFound) {
   EXPECT_EQ("us", F("ExposureTime").unitText[0]);
   EXPECT_EQ("ms", F("ExposureTime").unitText[1]);
   EXPECT_EQ(1000, F("ExposureTime").unitFactor[1]);
-  EXPECT_EQ("1/100 dB", F("Gain").unitText[0]);
+  EXPECT_EQ("0.01 dB", F("Gain").unitText[0]);
+  EXPECT_EQ("dB", F("Gain").unitText[1]);
+  EXPECT_EQ(100, F("Gain").unitFactor[1]);
   EXPECT_EQ(13u, F("PixelFormat").entries.size());
   EXPECT_EQ("Mono8", F("PixelFormat").entries[0].name);  // in the description's order
 }

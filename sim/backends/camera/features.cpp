@@ -40,7 +40,7 @@ std::string fail(std::string *why, const Feature &f, GError *e, const char *fall
 bool is_time_unit(const std::string &u) { return u == "us" || u == "\xc2\xb5s"; }
 
 // A float's fixed point: times in whole microseconds (and milliseconds), rates in mHz (and
-// Hz), everything else in hundredths of its unit.
+// Hz), everything else in hundredths of its unit (and the unit itself).
 void float_units(Feature *f) {
   if (is_time_unit(f->unit)) {
     f->scale = 1;
@@ -52,8 +52,9 @@ void float_units(Feature *f) {
     f->unitText[1] = "mHz", f->unitFactor[1] = 1;
   } else {
     f->scale = 100;
-    f->unitText[0] = f->unit.empty() ? "1/100" : "1/100 " + f->unit;
+    f->unitText[0] = f->unit.empty() ? "0.01" : "0.01 " + f->unit;
     f->unitFactor[0] = 1;
+    if (!f->unit.empty()) f->unitText[1] = f->unit, f->unitFactor[1] = 100;
   }
 }
 
