@@ -11,3 +11,13 @@ foreach(t camera_helper camera_backend)
   add_dependencies(${t} qor-fakecam)
   set_tests_properties(unit.${t} PROPERTIES RESOURCE_LOCK gige_fake_camera)
 endforeach()
+
+# The camera through the qorlib3 operations: QORSIM_CAMERAS names the helper's address.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(ARAVIS_TEST REQUIRED IMPORTED_TARGET aravis-0.8)
+qor_unit_test(camera_library SOURCES camera_library_test.cpp LIBS qorlib3 PkgConfig::ARAVIS_TEST)
+target_compile_definitions(camera_library PRIVATE ${camera_fakecam_def}
+  QOR_FAKECAM_XML="${CMAKE_SOURCE_DIR}/sim/fakecam/qor-fakecam.xml")
+add_dependencies(camera_library qor-fakecam)
+set_tests_properties(unit.camera_library PROPERTIES RESOURCE_LOCK gige_fake_camera
+  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;QORSIM_CAMERAS=127.0.0.1")
