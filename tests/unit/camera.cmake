@@ -21,3 +21,16 @@ target_compile_definitions(camera_library PRIVATE ${camera_fakecam_def}
 add_dependencies(camera_library qor-fakecam)
 set_tests_properties(unit.camera_library PROPERTIES RESOURCE_LOCK gige_fake_camera
   ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;QORSIM_CAMERAS=127.0.0.1")
+
+# A camera that goes away, and the gate on a camera system; each case starts its own helper.
+qor_unit_test(camera_lost SOURCES camera_lost_test.cpp LIBS qorlib3)
+target_compile_definitions(camera_lost PRIVATE ${camera_fakecam_def})
+add_dependencies(camera_lost qor-fakecam)
+set_tests_properties(unit.camera_lost PROPERTIES RESOURCE_LOCK gige_fake_camera
+  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;QORSIM_CAMERAS=127.0.0.1")
+
+qor_unit_test(camera_gate SOURCES camera_gate_test.cpp LIBS qorlib3)
+target_compile_definitions(camera_gate PRIVATE ${camera_fakecam_def})
+add_dependencies(camera_gate qor-fakecam)
+set_tests_properties(unit.camera_gate PROPERTIES RESOURCE_LOCK gige_fake_camera
+  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;QORSIM_CAMERAS=127.0.0.1;QORSIM_FAULTS=InDInterfaceWait#1=1202,SystemInit#2=7;QORSIM_TRACE=${CMAKE_CURRENT_BINARY_DIR}/camera_gate.trace")
