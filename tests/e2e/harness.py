@@ -32,8 +32,11 @@ def base_env(extra=None, display=None):
     env["UBSAN_OPTIONS"] = "print_stacktrace=1:halt_on_error=1"
     if display:
         env["DISPLAY"] = display
-    if extra:
-        env.update({k: str(v) for k, v in extra.items()})
+    for k, v in (extra or {}).items():
+        if v is None:
+            env.pop(k, None)  # None unsets: QORSIM_CAMERAS=None lets the library discover
+        else:
+            env[k] = str(v)
     return env
 
 

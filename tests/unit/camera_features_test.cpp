@@ -140,9 +140,8 @@ TEST_F(CameraTest, ControlTableHoldsWhatAnOperatorChangesAndWatches) {
   for (const Feature *f : features_table_infos(cam_)) infos.push_back(f->name);
   const std::vector<std::string> wantOptions = {
       "PixelFormat", "OffsetX", "OffsetY", "Width", "Height", "BinningHorizontal",
-      "BinningVertical", "AcquisitionMode", "AcquisitionFrameRate", "ExposureTime",
-      "TriggerSelector", "TriggerMode", "TriggerSource", "TriggerActivation", "Gain",
-      "GainAuto"};
+      "BinningVertical", "AcquisitionMode", "AcquisitionFrameRate", "ExposureTime", "Gain",
+      "GainAuto", "TriggerMode", "TriggerSource", "TriggerSelector", "TriggerActivation"};
   EXPECT_EQ(wantOptions, options);  // BlackLevel and Gamma are beyond the bound
   EXPECT_EQ((std::vector<std::string>{"DeviceTemperature", "SensorWidth", "SensorHeight",
                                       "PayloadSize"}),

@@ -27,9 +27,10 @@ namespace {
 // Frame attributes of a camera's blocks (standard list 7).
 constexpr uint32_t kAttrFrameId = 0x400020, kAttrTimestamp = 0x400021;
 constexpr uint32_t kAttributeCount = 2;
-// The overlay at 800x600 holds about 30 lines beside the picture: at most 14 options (the
-// region counting as one), the two controls and 6 infos keep the table on one screen.
-constexpr size_t kTableOptionsMax = 14;
+// The viewer's control table starts near line 45 of the 66 lines of 9 pixels an 800x600
+// screen has: 12 options (the region counting as one), the two controls and the 6 infos fill
+// the 20 lines below it.
+constexpr size_t kTableOptionsMax = 12;
 
 // What the process knows of one camera, from discovery to exit (texts live as long).
 struct CameraSystem {

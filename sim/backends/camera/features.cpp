@@ -18,13 +18,13 @@ std::map<std::string, uint32_t> gCodes;   // "Feature\nEntry" -> code
 std::deque<std::string> gCodeNames;       // index = code - kFirstEnumCode; never moves
 
 // The names an operator changes, in the order the control table lists them: image format and
-// region, acquisition, trigger, analog. The region of interest counts as OffsetX..Height.
+// region, acquisition, analog, trigger. The region of interest counts as OffsetX..Height.
 const char *const kTableNames[] = {
-    "PixelFormat",      "OffsetX",          "OffsetY",        "Width",
+    "PixelFormat",      "OffsetX",         "OffsetY",     "Width",
     "Height",           "BinningHorizontal", "BinningVertical", "AcquisitionMode",
     "AcquisitionFrameRate", "ExposureTime", "ExposureTimeAbs", "ExposureAuto",
-    "TriggerSelector",  "TriggerMode",      "TriggerSource",  "TriggerActivation",
-    "Gain",             "GainRaw",          "GainAuto",       "BlackLevel",
+    "Gain",             "GainRaw",         "GainAuto",    "TriggerMode",
+    "TriggerSource",    "TriggerSelector", "TriggerActivation", "BlackLevel",
     "Gamma",
 };
 // The values he watches.
