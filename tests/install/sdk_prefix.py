@@ -22,6 +22,8 @@ INSTALLED = ["bin/" + p for p in PROGRAMS] + [
     "share/doc/qorlib3-sdk/README.md",
     "share/doc/qorlib3-sdk/sim/README.md",
     "share/doc/qorlib3-sdk/examples/consumer/qor-consumer.cpp",
+    "bin/qor-fakecam",
+    "share/qorlib3-sdk/qor-fakecam.xml",
 ]
 
 

@@ -32,6 +32,8 @@ class PackageTest(unittest.TestCase):
         # The viewers load Allegro; nothing may depend on a package for the SDK's own library.
         self.assertTrue(any(n.startswith("liballegro4") for n in names), depends)
         self.assertIn("libc6", names)
+        # The camera backend loads Aravis: its runtime library comes with the package.
+        self.assertTrue(any(n.startswith("libaravis-0.8") for n in names), depends)
         self.assertFalse(any("qorlib3" in n for n in names), depends)
 
 

@@ -19,8 +19,9 @@ qor_unit_test(camera_library SOURCES camera_library_test.cpp LIBS qorlib3 PkgCon
 target_compile_definitions(camera_library PRIVATE ${camera_fakecam_def}
   QOR_FAKECAM_XML="${CMAKE_SOURCE_DIR}/sim/fakecam/qor-fakecam.xml")
 add_dependencies(camera_library qor-fakecam)
+# With leak checks: Aravis' and GLib's one-time allocations are suppressed by library name.
 set_tests_properties(unit.camera_library PROPERTIES RESOURCE_LOCK gige_fake_camera
-  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;QORSIM_CAMERAS=127.0.0.1")
+  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;QORSIM_CAMERAS=127.0.0.1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan_aravis.supp:print_suppressions=0")
 
 # A camera that goes away, and the gate on a camera system; each case starts its own helper.
 qor_unit_test(camera_lost SOURCES camera_lost_test.cpp LIBS qorlib3)
