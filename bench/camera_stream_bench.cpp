@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -182,14 +183,16 @@ int main(int argc, char **argv) {
   setenv("QORSIM_BUFFERS", std::to_string(kBuffers).c_str(), 1);
   Configure();
   Rate bestLib{0, 1e30, 0}, bestBare{0, 1e30, 0};
+  std::vector<double> fpsRatios, cpuRatios;
   for (int r = 0; r < rounds; ++r) {
     Rate bare = BareAravis(seconds);
-    std::printf("round %d: bare Aravis %.1f frames/s\n", r + 1, bare.fps);
     Rate lib = ThroughLibrary(seconds);
     std::printf("round %d: library %.1f frames/s, %.0f us CPU a frame (%ld frames); bare Aravis "
                 "%.1f frames/s, %.0f us CPU a frame (%ld frames)\n",
                 r + 1, lib.fps, lib.cpuPerFrameUs, lib.frames, bare.fps, bare.cpuPerFrameUs,
                 bare.frames);
+    fpsRatios.push_back(lib.fps / bare.fps);
+    cpuRatios.push_back(lib.cpuPerFrameUs / bare.cpuPerFrameUs);
     if (lib.fps > bestLib.fps) bestLib.fps = lib.fps;
     if (lib.cpuPerFrameUs < bestLib.cpuPerFrameUs) bestLib.cpuPerFrameUs = lib.cpuPerFrameUs;
     if (bare.fps > bestBare.fps) bestBare.fps = bare.fps;
@@ -200,6 +203,12 @@ int main(int argc, char **argv) {
               bestLib.fps, bestBare.fps, ratio, ratio >= 0.95 ? "met" : "NOT met");
   std::printf("best: CPU a frame library %.0f us, bare %.0f us: ratio %.2f (target <= 1.2) %s\n",
               bestLib.cpuPerFrameUs, bestBare.cpuPerFrameUs, cpuRatio, cpuRatio <= 1.2 ? "met" : "NOT met");
+  // The camera's own rate moves between rounds on a busy machine: the ratio within each round
+  // (the two readers one after the other) says more than best against best.
+  std::sort(fpsRatios.begin(), fpsRatios.end());
+  std::sort(cpuRatios.begin(), cpuRatios.end());
+  std::printf("median of the per-round ratios: frames/s %.2f, CPU a frame %.2f\n",
+              fpsRatios[fpsRatios.size() / 2], cpuRatios[cpuRatios.size() / 2]);
   kill(helper, SIGTERM);
   waitpid(helper, nullptr, 0);
   return 0;

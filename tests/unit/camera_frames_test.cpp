@@ -115,6 +115,24 @@ TEST_F(CameraTest, RestartStopsAndStartsTheAcquisition) {
   EXPECT_EQ(FRAME_TIMEOUT, frames_wait(cam_, 10, &why));
 }
 
+TEST_F(CameraTest, ABlockReadsOnWhenItsStreamStopsUnderIt) {
+  SmallAndFast(this, cam_, 64, 48, 100000);
+  std::string why;
+  ASSERT_TRUE(command_start(cam_, 4, &why)) << why;
+  ASSERT_EQ(FRAME_READY, frames_wait(cam_, 5000, &why)) << why;
+  FrameInfo info{};
+  ASSERT_TRUE(frames_begin(cam_, &info));
+  std::vector<uint8_t> before(info.bytes), after(info.bytes);
+  frames_copy(cam_, 0, info.bytes, before.data());
+  ASSERT_TRUE(command_stop(cam_, &why)) << why;  // the stream and its buffers are gone
+  frames_copy(cam_, 0, info.bytes, after.data());
+  EXPECT_EQ(before, after);
+  frames_end(cam_);
+  ASSERT_TRUE(command_start(cam_, 4, &why)) << why;  // and a new stream delivers again
+  std::vector<uint8_t> bytes;
+  EXPECT_TRUE(NextFrame(cam_, &info, &bytes));
+}
+
 TEST_F(CameraTest, WidthChangeWhileStoppedGivesFramesOfTheNewSize) {
   SmallAndFast(this, cam_, 64, 48, 100000);
   std::string why;

@@ -437,10 +437,8 @@ int wait(System *sys, uint32_t timeout, ErrorData *err) {
 // The bytes of an as-is frame lie in the Aravis buffer: transfers take them from there.
 const uint8_t *span(void *state, uint64_t) {
   System *sys = static_cast<System *>(state);
-  size_t size = 0;
-  const uint8_t *data =
-      static_cast<const uint8_t *>(arv_buffer_get_image_data(open_of(sys)->cam->held, &size));
-  return data + sys->block.offset;
+  const uint8_t *data = open_of(sys)->cam->heldData;
+  return data ? data + sys->block.offset : nullptr;
 }
 
 int begin(System *sys, ErrorData *err) {
@@ -482,7 +480,7 @@ void attribute(System *sys, uint32_t index, uint32_t *type, uint32_t *objectId, 
   }
   *type = kAttrTimestamp;
   // Microseconds of the camera's clock, the low 32 bits (it wraps after 71 minutes).
-  *value = o->cam->held ? uint32_t(arv_buffer_get_timestamp(o->cam->held) / 1000) : 0;
+  *value = uint32_t(o->cam->heldTimestampNs / 1000);
 }
 
 }  // namespace

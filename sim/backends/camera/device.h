@@ -56,6 +56,9 @@ struct Camera {
   ArvBuffer *next;                 // a whole frame popped and waiting for its block
   ArvBuffer *held;                 // the frame the client holds between begin and end
   const PixelMapping *heldFormat;
+  const uint8_t *heldData;         // its bytes: in held, or in kept once the stream stopped
+  uint64_t heldTimestampNs;
+  std::vector<uint8_t> kept;       // a held frame's bytes when its stream went away under it
 };
 
 // Opens a camera found by discovery and reads its features; null with Aravis' words in why.

@@ -84,7 +84,14 @@ bool frames_open(Camera *cam, uint32_t buffers, std::string *why) {
 
 void frames_stop(Camera *cam) {
   if (!cam->stream) return;
-  if (cam->held) arv_stream_push_buffer(cam->stream, cam->held);
+  if (cam->held) {
+    // A client between begin and end keeps reading the frame it was given.
+    size_t size = 0;
+    arv_buffer_get_image_data(cam->held, &size);
+    cam->kept.assign(cam->heldData, cam->heldData + size);
+    cam->heldData = cam->kept.data();
+    arv_stream_push_buffer(cam->stream, cam->held);
+  }
   if (cam->next) arv_stream_push_buffer(cam->stream, cam->next);
   cam->held = cam->next = nullptr;
   guint64 completed = 0, failures = 0, underruns = 0;
@@ -138,24 +145,26 @@ bool frames_peek(Camera *cam, FrameInfo *info, std::string *why) {
 
 bool frames_begin(Camera *cam, FrameInfo *info) {
   if (!cam->next) return false;
-  if (cam->held) frames_end(cam);
+  if (cam->heldData) frames_end(cam);
   cam->held = cam->next;
   cam->next = nullptr;
   fill_info(cam->held, info);
   cam->heldFormat = info->format;
+  size_t size = 0;
+  cam->heldData = static_cast<const uint8_t *>(arv_buffer_get_image_data(cam->held, &size));
+  cam->heldTimestampNs = info->timestampNs;
   return true;
 }
 
 void frames_copy(const Camera *cam, uint64_t offset, uint64_t size, uint8_t *dest) {
-  size_t have = 0;
-  const uint8_t *data = static_cast<const uint8_t *>(arv_buffer_get_image_data(cam->held, &have));
-  pixel_copy(cam->heldFormat, data, offset, size, dest);
+  if (cam->heldData) pixel_copy(cam->heldFormat, cam->heldData, offset, size, dest);
 }
 
 void frames_end(Camera *cam) {
-  if (!cam->held) return;
-  arv_stream_push_buffer(cam->stream, cam->held);
+  if (cam->held) arv_stream_push_buffer(cam->stream, cam->held);
   cam->held = nullptr;
+  cam->heldData = nullptr;
+  cam->kept.clear();
 }
 
 uint64_t frames_completed(Camera *cam) {

@@ -20,7 +20,8 @@ struct FrameInfo {
 // Creates the stream with buffers of the current payload size (0 = 16) and the GigE Vision
 // settings for a loss-free stream. Fails for a pixel format the library does not deliver.
 bool frames_open(Camera *cam, uint32_t buffers, std::string *why);
-// Frees the stream; the frame a client still holds is given back first. Safe when none is open.
+// Frees the stream; the frame a client still holds is copied and given back first, so its
+// block reads on until its end. Safe when none is open.
 void frames_stop(Camera *cam);
 
 enum WaitResult { FRAME_READY, FRAME_TIMEOUT, FRAME_ERROR };
