@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "call.h"
+#include "system.h"
 
 namespace sim {
 
@@ -105,15 +106,18 @@ uint64_t fnv1a64(const uint8_t *data, uint64_t size, uint64_t hash) {
 }
 
 std::string stats_json(const Stats &stats) {
-  char buf[256];
+  char buf[384];
   std::snprintf(buf, sizeof buf,
                 "{\"frames_delivered\": %llu, \"frames_dropped\": %llu, \"blocks_begun\": %llu, "
-                "\"blocks_ended\": %llu, \"bytes_transferred\": %llu, \"uploads\": [",
+                "\"blocks_ended\": %llu, \"bytes_transferred\": %llu, \"frames_made\": %llu, "
+                "\"frames_waiting\": %llu, \"uploads\": [",
                 static_cast<unsigned long long>(stats.framesDelivered),
                 static_cast<unsigned long long>(stats.framesDropped),
                 static_cast<unsigned long long>(stats.blocksBegun),
                 static_cast<unsigned long long>(stats.blocksEnded),
-                static_cast<unsigned long long>(stats.bytesTransferred));
+                static_cast<unsigned long long>(stats.bytesTransferred),
+                static_cast<unsigned long long>(stats.framesMade),
+                static_cast<unsigned long long>(stats.framesWaiting));
   std::string out = buf;
   for (size_t i = 0; i < stats.uploads.size(); ++i) {
     std::snprintf(buf, sizeof buf, "%s{\"bytes\": %llu, \"fnv1a64\": \"%016llx\"}",
@@ -132,7 +136,7 @@ void stats_write() {
     warn_once(&g_statsWarned, "statistics", g_statsPath, errno);
     return;
   }
-  std::string text = stats_json(g_stats);
+  std::string text = stats_json(systems_stats());
   errno = 0;
   const bool put = std::fputs(text.c_str(), f) != EOF;
   const int putError = errno;

@@ -47,6 +47,9 @@ struct Stats {
   uint64_t blocksBegun = 0;
   uint64_t blocksEnded = 0;
   uint64_t bytesTransferred = 0;
+  // Every frame made is taken by a block, dropped, or still waiting when the file is written.
+  uint64_t framesMade = 0;
+  uint64_t framesWaiting = 0;
   struct Upload {
     uint64_t bytes;
     uint64_t fnv1a64;

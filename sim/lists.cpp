@@ -151,6 +151,8 @@ const SystemEntry *registry_system(uint32_t id) {
 
 std::string registry_unknown_system(uint32_t id) {
   registry_discover();
+  for (const Absent &a : reg().absent)
+    if (a.id == id) return a.reason;
   std::string ids;
   for (const SystemEntry &s : reg().systems)
     ids += (ids.empty() ? "" : ", ") + std::to_string(s.desc->id);

@@ -6,7 +6,9 @@
 
 #include "backend.h"
 #include "core.h"
+#include "hooks.h"
 #include "geometry.h"
+#include "ring.h"
 
 namespace sim {
 
@@ -55,6 +57,7 @@ struct System {
   QorHandle input;
   QorHandle output;
   OutputBlock upload;
+  Ring ring;  // frames waiting for the client
 };
 
 // The system a handle of the given kind belongs to (and the slot's aux number); otherwise
@@ -76,5 +79,7 @@ inline uint32_t option_enum(const OptionState &o) { return o.def->entries[o.enum
 
 // Destroys every system (library shutdown).
 void systems_destroy_all();
+// The statistics with what the open systems' rings hold added.
+Stats systems_stats();
 
 }  // namespace sim

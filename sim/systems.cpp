@@ -15,6 +15,7 @@ std::vector<System *> g_systems;
 
 void release(System *sys) {
   sys->backend->close(sys);
+  ring_close(sys->ring);
   for (OptionState &o : sys->options) handle_free(o.handle);
   for (QorHandle h : sys->infoHandles) handle_free(h);
   for (QorHandle h : sys->inputControls) handle_free(h);
@@ -81,6 +82,13 @@ const OptionState *system_option(const System *sys, uint32_t type) {
   for (const OptionState &o : sys->options)
     if (o.def->type == type) return &o;
   return nullptr;
+}
+
+Stats systems_stats() {
+  Stats s = g_stats;
+  for (System *sys : g_systems)
+    ring_count(sys->ring, &s.framesMade, &s.framesDropped, &s.framesWaiting);
+  return s;
 }
 
 void systems_destroy_all() {

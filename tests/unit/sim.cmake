@@ -6,6 +6,8 @@ qor_unit_test(sim_api
 # Each case runs in a child process: the switches are read once per process.
 qor_unit_test(sim_switches SOURCES sim_switches_test.cpp LIBS qorlib3)
 qor_unit_test(sim_ring SOURCES sim_ring_test.cpp LIBS qorlib3)
+# The ring's byte bound, exact counts, the frame a block opens; the registry's messages.
+qor_unit_test(sim_ring_exact SOURCES sim_ring_exact_test.cpp LIBS qorlib3)
 qor_unit_test(sim_faults_grammar SOURCES sim_faults_grammar_test.cpp LIBS qorsim_static)
 
 # The binding as strict C99, warnings as errors.

@@ -256,7 +256,8 @@ TEST(SimStats, CountsFramesBlocksBytesAndUploads) {
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Fnv(image)));
     EXPECT_EQ(ReadFile(path),
               std::string("{\"frames_delivered\": 2, \"frames_dropped\": 0, \"blocks_begun\": 4, "
-                          "\"blocks_ended\": 3, \"bytes_transferred\": 614500, \"uploads\": [{\"bytes\": 1000, "
+                          "\"blocks_ended\": 3, \"bytes_transferred\": 614500, \"frames_made\": 4, "
+                          "\"frames_waiting\": 0, \"uploads\": [{\"bytes\": 1000, "
                           "\"fnv1a64\": \"") +
                   hash + "\"}]}\n");
     std::remove(path.c_str());

@@ -6,11 +6,9 @@
 #include <gst/gst.h>
 #include <gst/video/video.h>
 
-#include <chrono>
-#include <condition_variable>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <mutex>
 #include <string>
 
@@ -30,15 +28,23 @@ struct Source {
   // 0: no frame is given up; the source waits for the client instead (appsink blocks).
   uint32_t ringSize = 0;
 
+  Ring *ring = nullptr;  // the system's: frames wait there for the client
+  uint64_t madeBase = 0;  // frames made before the last restart
+
+  // Set by whichever thread posts an error or the end of the stream, so that the client's
+  // frame calls look at the bus only then (and now and then, to drain the other messages).
+  std::atomic<bool> busNews{false};
+  int64_t busPolledAt = 0;
+
   // Shared with the streaming thread, under lock.
   std::mutex lock;
-  std::condition_variable arrived;
-  std::deque<GstSample *> ring;
   GstCaps *lastCaps = nullptr;  // of the newest frame seen
-  uint64_t made = 0, dropped = 0;
+
+  // The producer's side only (the streaming thread, or the client when it pulls).
+  GstCaps *pushCaps = nullptr;  // the caps pushGeometry describes
+  Geometry pushGeometry{};
 
   // The client's side only.
-  uint64_t droppedReported = 0;  // part of dropped already in the statistics
   bool playing = false;          // started and not stopped by the input control
   bool ended = false;
   std::string error;  // the first bus error since the start or the last restart
@@ -54,11 +60,14 @@ struct Source {
 namespace {
 constexpr int64_t kFirstFrameNs = 10000000000;  // how long Init waits for the format
 constexpr int64_t kSliceNs = 20000000;          // bus checks while a wait goes on
+constexpr int64_t kBusQuietNs = 100000000;      // the bus drained at least this often
 
 bool g_gstReady = false;
 
 // Every task the pipeline makes runs on the source's own pool.
 GstBusSyncReply on_bus_sync(GstBus *, GstMessage *m, gpointer data) {
+  if (GST_MESSAGE_TYPE(m) == GST_MESSAGE_ERROR || GST_MESSAGE_TYPE(m) == GST_MESSAGE_EOS)
+    static_cast<Source *>(data)->busNews = true;
   if (GST_MESSAGE_TYPE(m) != GST_MESSAGE_STREAM_STATUS) return GST_BUS_PASS;
   GstStreamStatusType type;
   GstElement *owner = nullptr;
@@ -89,36 +98,35 @@ void replace_caps(Source *s, GstCaps *caps) {
   s->lastCaps = caps;
 }
 
+void release_sample(void *sample) { gst_sample_unref(static_cast<GstSample *>(sample)); }
+
+Geometry caps_geometry(GstCaps *caps);
+
+// A frame into the ring, described by its own caps (parsed once for the caps a stream shares).
+void hand_over(Source *s, GstSample *sample) {
+  GstCaps *caps = gst_sample_get_caps(sample);
+  if (caps != s->pushCaps) {
+    s->pushGeometry = caps_geometry(caps);
+    if (caps) gst_caps_ref(caps);  // held, so the pointer names them while cached
+    if (s->pushCaps) gst_caps_unref(s->pushCaps);
+    s->pushCaps = caps;
+  }
+  {
+    std::lock_guard<std::mutex> guard(s->lock);
+    replace_caps(s, caps);
+  }
+  ring_push(*s->ring, RingFrame{0, s->pushGeometry, sample});
+}
+
 // Streaming thread: a frame reached the sink. A full ring gives up its oldest frame.
 GstFlowReturn on_sample(GstAppSink *sink, gpointer data) {
   Source *s = static_cast<Source *>(data);
   GstSample *sample = gst_app_sink_pull_sample(sink);
-  if (!sample) return GST_FLOW_OK;
-  GstSample *oldest = nullptr;
-  {
-    std::lock_guard<std::mutex> guard(s->lock);
-    s->ring.push_back(sample);
-    replace_caps(s, gst_sample_get_caps(sample));
-    ++s->made;
-    if (s->ring.size() > s->ringSize) {
-      oldest = s->ring.front();
-      s->ring.pop_front();
-      ++s->dropped;
-    }
-  }
-  if (oldest) gst_sample_unref(oldest);
-  s->arrived.notify_all();
+  if (sample) hand_over(s, sample);
   return GST_FLOW_OK;
 }
 
-void clear_ring(Source *s) {
-  std::deque<GstSample *> old;
-  {
-    std::lock_guard<std::mutex> guard(s->lock);
-    old.swap(s->ring);
-  }
-  for (GstSample *sample : old) gst_sample_unref(sample);
-}
+void clear_ring(Source *s) { ring_clear(*s->ring); }
 
 // A flushing seek reaches the sink as flush-stop before the first frame after it: what waits
 // in the ring is from before the seek.
@@ -130,8 +138,17 @@ GstPadProbeReturn on_flush(GstPad *, GstPadProbeInfo *info, gpointer data) {
 
 // The pipeline's errors and end of stream, from the bus; also the drops into the statistics.
 void poll_bus(Source *s) {
+  bool news = s->busNews.exchange(false);
+  int64_t now = now_ns();
+  if (!news && now - s->busPolledAt < kBusQuietNs) {
+    ring_report(*s->ring);
+    return;
+  }
+  s->busPolledAt = now;
+  bool found = false;
   while (GstMessage *m = gst_bus_pop_filtered(
              s->bus, static_cast<GstMessageType>(GST_MESSAGE_ERROR | GST_MESSAGE_EOS))) {
+    found = true;
     if (GST_MESSAGE_TYPE(m) == GST_MESSAGE_EOS) {
       s->ended = true;
     } else if (s->error.empty()) {
@@ -143,9 +160,9 @@ void poll_bus(Source *s) {
     }
     gst_message_unref(m);
   }
-  std::lock_guard<std::mutex> guard(s->lock);
-  g_stats.framesDropped += s->dropped - s->droppedReported;
-  s->droppedReported = s->dropped;
+  // Told before the message reached the bus: look again next time.
+  if (news && !found) s->busNews = true;
+  ring_report(*s->ring);
 }
 
 int source_failed(System *sys, ErrorData *err) {
@@ -155,23 +172,12 @@ int source_failed(System *sys, ErrorData *err) {
 
 // Without a ring the client takes frames from the sink itself, waiting up to ns.
 void pull(Source *s, int64_t ns) {
-  if (s->ringSize != 0) return;
-  {
-    std::lock_guard<std::mutex> guard(s->lock);
-    if (!s->ring.empty()) return;
-  }
+  if (s->ringSize != 0 || ring_waiting(*s->ring) > 0) return;
   GstSample *sample = gst_app_sink_try_pull_sample(s->sink, static_cast<GstClockTime>(ns));
-  if (!sample) return;
-  std::lock_guard<std::mutex> guard(s->lock);
-  s->ring.push_back(sample);
-  replace_caps(s, gst_sample_get_caps(sample));
-  ++s->made;
+  if (sample) hand_over(s, sample);
 }
 
-bool ring_empty(Source *s) {
-  std::lock_guard<std::mutex> guard(s->lock);
-  return s->ring.empty();
-}
+bool ring_empty(Source *s) { return ring_waiting(*s->ring) == 0; }
 
 // Waits up to ns for a frame, a failure or the end of the stream, checking the bus in slices.
 void await(Source *s, int64_t ns) {
@@ -182,13 +188,10 @@ void await(Source *s, int64_t ns) {
     int64_t left = deadline - now_ns();
     if (left <= 0) return;
     int64_t slice = left < kSliceNs ? left : kSliceNs;
-    if (s->ringSize == 0) {
+    if (s->ringSize == 0)
       pull(s, slice);
-    } else {
-      std::unique_lock<std::mutex> guard(s->lock);
-      s->arrived.wait_for(guard, std::chrono::nanoseconds(slice),
-                          [s] { return !s->ring.empty(); });
-    }
+    else
+      ring_wait(*s->ring, slice);
   }
 }
 
@@ -233,6 +236,19 @@ int parse_geometry(System *sys, GstCaps *caps, GstVideoInfo &info, Geometry *g,
                      static_cast<uint32_t>(GST_VIDEO_INFO_HEIGHT(&info)), f->bitsPerElement,
                      f->elementsPerPixel, f->value, f->layout);
   return QORLIB3_OK;
+}
+
+// The streaming thread's parse: no record, no cache of the client's. A format the library
+// does not take gives an empty frame, which the client's own parse then refuses by name.
+Geometry caps_geometry(GstCaps *caps) {
+  GstVideoInfo info;
+  Geometry g{};
+  for (const Format &f : kFormats)
+    if (caps && gst_video_info_from_caps(&info, caps) && f.video == GST_VIDEO_INFO_FORMAT(&info))
+      g = geometry_make(QORLIB3_KIND_IMAGE, static_cast<uint32_t>(GST_VIDEO_INFO_WIDTH(&info)),
+                        static_cast<uint32_t>(GST_VIDEO_INFO_HEIGHT(&info)), f.bitsPerElement,
+                        f.elementsPerPixel, f.value, f.layout);
+  return g;
 }
 
 // The geometry of caps; parsed once for the caps every frame of a stream shares.
@@ -315,6 +331,8 @@ int source_open(System *sys, ErrorData *err) {
   // No preroll: a state change then completes at once instead of on a helper thread.
   g_object_set(s->sink, "async", FALSE, nullptr);
   s->ringSize = ring_size();
+  s->ring = &sys->ring;
+  ring_reset(sys->ring, release_sample);
   sys->impl = s;
   if (s->ringSize != 0) {
     GstAppSinkCallbacks callbacks{};
@@ -338,9 +356,9 @@ void source_close(System *sys) {
   // Down to NULL stops the tasks, which joins their threads (JoinPool).
   gst_element_set_state(s->pipeline, GST_STATE_NULL);
   poll_bus(s);
-  clear_ring(s);
   replace_caps(s, nullptr);
   if (s->parsedCaps) gst_caps_unref(s->parsedCaps);
+  if (s->pushCaps) gst_caps_unref(s->pushCaps);
   gst_bus_set_sync_handler(s->bus, nullptr, nullptr, nullptr);
   gst_object_unref(s->bus);
   gst_object_unref(s->threads);
@@ -403,8 +421,8 @@ int source_restart(System *sys, ErrorData *err) {
     clear_ring(s);
   if (s->playing)
     if (int rc = set_state(sys, GST_STATE_PLAYING, err)) return rc;
-  std::lock_guard<std::mutex> guard(s->lock);
-  s->made = s->ring.size();
+  std::lock_guard<std::mutex> guard(s->ring->lock);
+  s->madeBase = s->ring->made - s->ring->frames.size();
   return QORLIB3_OK;
 }
 
@@ -414,12 +432,21 @@ void source_options_changed(System *sys) {
   gst_caps_unref(caps);
 }
 
+// The frame described is kept in the ring for the next block, whatever arrives meanwhile.
 int source_geometry(System *sys, Geometry *g, ErrorData *err) {
   Source *s = source_of(sys);
+  if (ring_describe(*s->ring, g)) {
+    if (g->bytes > 0) return QORLIB3_OK;
+    RingFrame front;  // a format the library does not take: refused by name below
+    std::lock_guard<std::mutex> guard(s->ring->lock);
+    front = s->ring->frames.front();
+    GstCaps *caps = gst_sample_get_caps(static_cast<GstSample *>(front.payload));
+    return geometry_of(sys, caps, g, err);
+  }
   GstCaps *caps = nullptr;
   {
     std::lock_guard<std::mutex> guard(s->lock);
-    caps = s->ring.empty() ? s->lastCaps : gst_sample_get_caps(s->ring.front());
+    caps = s->lastCaps;
     if (caps) gst_caps_ref(caps);
   }
   int rc = geometry_of(sys, caps, g, err);
@@ -455,19 +482,16 @@ int source_wait(System *sys, uint32_t timeout, ErrorData *err) {
                   sys->desc->name);
 }
 
+const uint8_t *source_span(void *state, uint64_t size);
+
 int source_begin(System *sys, ErrorData *err) {
   Source *s = source_of(sys);
   pull(s, 0);
   poll_bus(s);
   if (!s->error.empty()) return source_failed(sys, err);
-  GstSample *sample = nullptr;
-  {
-    std::lock_guard<std::mutex> guard(s->lock);
-    if (!s->ring.empty()) {
-      sample = s->ring.front();
-      s->ring.pop_front();
-    }
-  }
+  RingFrame taken{};
+  GstSample *sample = ring_take(*s->ring, &taken) ? static_cast<GstSample *>(taken.payload)
+                                                  : nullptr;
   if (!sample)
     return SIM_FAIL(err, QORLIB3_ERR_NO_DATA, "no data ready on system %s%s", sys->desc->name,
                     s->ended ? ": end of stream" : "");
@@ -484,7 +508,11 @@ int source_begin(System *sys, ErrorData *err) {
     return SIM_FAIL(err, QORLIB3_ERR_GENERIC, "system %s: a frame's memory cannot be read",
                     sys->desc->name);
   }
-  sys->block.g = g;
+  sys->block.g = taken.g;  // as described, from the same caps
+  if (static_cast<uint64_t>(GST_VIDEO_FRAME_PLANE_STRIDE(&s->frame, 0)) == g.lineSize) {
+    sys->block.span = source_span;  // rows without padding: the whole frame lies in one piece
+    sys->block.spanState = sys;
+  }
   return QORLIB3_OK;
 }
 
@@ -507,17 +535,30 @@ void source_copy(System *sys, uint64_t offset, uint64_t size, uint8_t *dest) {
   }
 }
 
+const uint8_t *source_span(void *state, uint64_t) {
+  System *sys = static_cast<System *>(state);
+  const Source *s = source_of(sys);
+  return static_cast<const uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&s->frame, 0)) +
+         sys->block.offset;
+}
+
 void source_end(System *sys) { unmap_block(source_of(sys)); }
 
 int64_t source_info(System *sys, uint32_t infoType) {
   Source *s = source_of(sys);
   poll_bus(s);
+  uint64_t made = 0, dropped = 0;
+  {
+    std::lock_guard<std::mutex> guard(s->ring->lock);
+    made = s->ring->made;
+    dropped = s->ring->dropped;
+  }
   std::lock_guard<std::mutex> guard(s->lock);
   switch (infoType) {
     case kInfoFrameCounter:
-      return static_cast<int64_t>(s->made);
+      return static_cast<int64_t>(made - s->madeBase);
     case kInfoFramesDropped:
-      return static_cast<int64_t>(s->dropped);
+      return static_cast<int64_t>(dropped);
     case kInfoStreamEnded:
       return s->ended ? 1 : 0;
     case kInfoSourceRate: {

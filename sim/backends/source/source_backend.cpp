@@ -40,7 +40,12 @@ const SystemDesc kDesc = {kSourceSystemId, "SimSource", 0, 0, kOptions, 3, kInfo
 
 // Listed once QORSIM_SOURCE is set, so that the lists stay as they are without it.
 bool publish() {
-  if (!source_configured()) return false;
+  static bool noted = false;
+  if (!source_configured()) {
+    if (!noted) registry_add_absent(kSourceSystemId, kNeedsSource);
+    noted = true;
+    return false;
+  }
   registry_add_system(&kDesc, &kSourceBackend);
   return true;
 }

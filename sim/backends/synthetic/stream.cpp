@@ -1,9 +1,8 @@
-// stream.cpp: frame pacing and the buffer ring: a slow client finds the newest frames waiting,
-// the older ones counted as dropped, as a grabber's ring of buffers would leave them.
+// stream.cpp: frame pacing: frames come due on the clock and by triggers and wait in the shared
+// ring; a slow client finds the newest ones, the older ones counted as dropped, as a grabber's
+// ring of buffers would leave them.
 #include "stream.h"
 
-
-#include "hooks.h"
 #include "ring.h"
 
 namespace sim {
@@ -15,12 +14,12 @@ uint64_t clock_frames(const System *sys, int64_t now) {
   if (!s.running || !s.clockStarted || period <= 0 || now < s.t0) return 0;
   return static_cast<uint64_t>((now - s.t0) / period);
 }
-// Folds the frames that came due into base and restarts the clock. Frames handed out at
-// frame rate 0 came due on request, so base never falls behind what was delivered.
+// Folds the frames that came due into base and restarts the clock. Frames made at frame rate
+// 0 came due on request, so base never falls behind what was made.
 void settle(System *sys, int64_t now) {
   Stream &s = synthetic(sys)->stream;
   s.base += clock_frames(sys, now);
-  uint64_t handed = s.delivered > s.triggers ? s.delivered - s.triggers : 0;
+  uint64_t handed = s.made > s.triggers ? s.made - s.triggers : 0;
   if (s.base < handed) s.base = handed;
   s.t0 = now;
 }
@@ -29,24 +28,36 @@ uint64_t due_frames(const System *sys, int64_t now) {
   const Stream &s = synthetic(sys)->stream;
   return s.base + s.triggers + clock_frames(sys, now);
 }
+
+// How many frames of g the ring's bounds let wait at once.
+uint64_t fitting(const Ring &r, const Geometry &g) {
+  uint64_t n = r.maxFrames != 0 ? r.maxFrames : ~0ull;
+  if (g.bytes > 0 && r.maxBytes / g.bytes < n) n = r.maxBytes / g.bytes;
+  return n > 0 ? n : 1;
+}
 }  // namespace
 
-void stream_keep_newest(System *sys, int64_t now) {
-  uint32_t ring = ring_size();
+bool stream_pump(System *sys, int64_t now, bool onRequest) {
   Stream &s = synthetic(sys)->stream;
-  if (ring == 0) return;
   uint64_t due = due_frames(sys, now);
-  if (due <= s.delivered + ring) return;
-  uint64_t lost = due - ring - s.delivered;
-  s.delivered += lost;
-  s.dropped += lost;
-  g_stats.framesDropped += lost;
+  if (due > s.made) {
+    Geometry g = synthetic_geometry(sys);
+    uint64_t n = due - s.made, keep = fitting(sys->ring, g);
+    if (keep > n) keep = n;
+    ring_skip(sys->ring, n - keep);
+    for (uint64_t k = due - keep; k < due; ++k) ring_push(sys->ring, RingFrame{k, g, nullptr});
+    s.made = due;
+  }
+  if (ring_waiting(sys->ring) > 0) return true;
+  if (!onRequest || !s.running || !s.clockStarted || stream_period(sys) != 0) return false;
+  ring_push(sys->ring, RingFrame{s.made++, synthetic_geometry(sys), nullptr});
+  return true;
 }
 
 uint64_t stream_made(const System *sys, int64_t now) {
   uint64_t due = due_frames(sys, now);
-  uint64_t delivered = synthetic(sys)->stream.delivered;
-  return due > delivered ? due : delivered;
+  uint64_t made = synthetic(sys)->stream.made;
+  return due > made ? due : made;
 }
 
 int64_t stream_period(const System *sys) { return synthetic(sys)->stream.period; }
@@ -73,6 +84,7 @@ void stream_start(System *sys, int64_t now) {
 void stream_stop(System *sys, int64_t now) {
   Stream &s = synthetic(sys)->stream;
   if (!s.running) return;
+  stream_pump(sys, now, false);
   settle(sys, now);
   s.running = false;
 }
@@ -81,9 +93,11 @@ void stream_trigger(System *sys) { ++synthetic(sys)->stream.triggers; }
 
 void stream_restart(System *sys, int64_t now) {
   Stream &s = synthetic(sys)->stream;
+  stream_pump(sys, now, false);
+  ring_clear(sys->ring);
   s.base = 0;
   s.triggers = 0;
-  s.delivered = 0;
+  s.made = 0;
   s.t0 = now;
 }
 
@@ -99,19 +113,13 @@ void stream_touch(System *sys, int64_t now) {
   s.t0 = now;
 }
 
-bool stream_ready(const System *sys, int64_t now) {
-  const Stream &s = synthetic(sys)->stream;
-  if (s.running && s.clockStarted && stream_period(sys) == 0) return true;
-  return s.delivered < s.base + s.triggers + clock_frames(sys, now);
-}
-
 int64_t stream_next_due(const System *sys) {
   const Stream &s = synthetic(sys)->stream;
   int64_t period = stream_period(sys);
   if (!s.running || !s.clockStarted) return -1;
   if (period == 0) return s.t0;
   uint64_t owed = s.base + s.triggers;
-  uint64_t needed = s.delivered >= owed ? s.delivered - owed + 1 : 0;
+  uint64_t needed = s.made >= owed ? s.made - owed + 1 : 0;
   return s.t0 + static_cast<int64_t>(needed) * period;
 }
 

@@ -1,5 +1,5 @@
-// stream.h: frame pacing of a system's input: due frames, the buffer ring, waits, start, stop,
-// trigger, restart.
+// stream.h: frame pacing of a simulated system's input: frames coming due into the shared ring,
+// waits, start, stop, trigger, restart.
 #pragma once
 
 #include <cstdint>
@@ -20,13 +20,11 @@ void stream_restart(System *sys, int64_t now);
 void stream_rebase(System *sys, int64_t now);
 // Line scan: the pacing clock starts at the first query or wait.
 void stream_touch(System *sys, int64_t now);
-bool stream_ready(const System *sys, int64_t now);
-// The ring holds at most ring_size() undelivered frames: the oldest waiting ones beyond
-// that are given up and counted as dropped. Call before looking at what is ready.
-void stream_keep_newest(System *sys, int64_t now);
+// Brings the frames that came due into the ring (the newest that fit; the others counted as
+// dropped); at frame rate 0 makes one when none waits. True when a frame waits.
+bool stream_pump(System *sys, int64_t now, bool onRequest);
 // Frames made since the last restart, delivered or not.
 uint64_t stream_made(const System *sys, int64_t now);
-
 // When the next frame comes due, or -1 when none will without a command.
 int64_t stream_next_due(const System *sys);
 

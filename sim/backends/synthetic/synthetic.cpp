@@ -44,7 +44,9 @@ uint32_t pattern(const System *sys) {
   return kPatGradient;
 }
 
-Geometry geometry(const System *sys) {
+}  // namespace
+
+Geometry synthetic_geometry(const System *sys) {
   const SyntheticDef *d = synthetic(sys)->def;
   uint32_t width = d->desc.sensorWidth, height = d->desc.sensorHeight, x0 = 0, y0 = 0;
   if (const OptionState *roi = system_option(sys, kTypeRoi)) {
@@ -65,6 +67,7 @@ Geometry geometry(const System *sys) {
   return g;
 }
 
+namespace {
 // A slow triangle between 38 and 43 degrees, one step every half second.
 int32_t temperature(const System *sys) {
   int64_t step = (now_ns() - synthetic(sys)->createdAt) / 500000000 % 10;
@@ -76,16 +79,20 @@ int open(System *sys, ErrorData *) {
   s->def = catalogue_find(sys->desc->id);
   s->createdAt = now_ns();
   sys->impl = s;
+  ring_reset(sys->ring, nullptr);
   return QORLIB3_OK;
 }
 
+// The frames that came due after the client's last call are counted too.
 void close(System *sys) {
+  if (sys->initialised) stream_pump(sys, now_ns(), false);
   delete synthetic(sys);
   sys->impl = nullptr;
 }
 
 int init(System *sys, ErrorData *) {
   Synthetic *syn = synthetic(sys);
+  ring_clear(sys->ring);
   Stream &s = syn->stream;
   s = Stream{};
   s.running = true;
@@ -99,6 +106,8 @@ int init(System *sys, ErrorData *) {
 int set(System *sys, const OptionState &old, ErrorData *) {
   if (old.def->type == kTypeFrameRate || old.def->type == kTypeLineRate)
     stream_rebase(sys, now_ns());
+  // Waiting frames follow the region of interest and format, as frames made on demand do.
+  ring_restyle(sys->ring, synthetic_geometry(sys));
   return QORLIB3_OK;
 }
 
@@ -128,23 +137,22 @@ int command(System *sys, Command c, ErrorData *) {
 }
 
 int describe(System *sys, Geometry *g, ErrorData *) {
-  *g = geometry(sys);
+  if (!ring_describe(sys->ring, g)) *g = synthetic_geometry(sys);
   return QORLIB3_OK;
 }
 
 int ready(System *sys, uint64_t *bytes, ErrorData *) {
   int64_t now = now_ns();
   stream_touch(sys, now);
-  stream_keep_newest(sys, now);
-  *bytes = stream_ready(sys, now) ? geometry(sys).bytes : 0;
+  Geometry g;
+  *bytes = stream_pump(sys, now, true) && ring_describe(sys->ring, &g) ? g.bytes : 0;
   return QORLIB3_OK;
 }
 
 int wait(System *sys, uint32_t timeout, ErrorData *err) {
   int64_t now = now_ns();
   stream_touch(sys, now);
-  stream_keep_newest(sys, now);
-  if (stream_ready(sys, now)) return QORLIB3_OK;
+  if (stream_pump(sys, now, true)) return QORLIB3_OK;
   int64_t deadline = now + static_cast<int64_t>(timeout) * 1000000;
   int64_t due = stream_next_due(sys);
   if (due >= 0 && due <= deadline) {
@@ -171,12 +179,12 @@ int begin(System *sys, ErrorData *err) {
   Synthetic *s = synthetic(sys);
   int64_t now = now_ns();
   stream_touch(sys, now);
-  stream_keep_newest(sys, now);
-  if (!stream_ready(sys, now))
+  RingFrame frame;
+  if (!stream_pump(sys, now, true) || !ring_take(sys->ring, &frame))
     return SIM_FAIL(err, QORLIB3_ERR_NO_DATA, "no data ready on system %s", sys->desc->name);
   InputBlock &b = sys->block;
-  b.g = geometry(sys);
-  b.frame = s->stream.delivered++;
+  b.g = frame.g;
+  b.frame = frame.number;
   s->temperature = temperature(sys);
   FrameSpec &f = s->spec;
   f.pattern = pattern(sys);

@@ -18,8 +18,7 @@ struct Stream {
   int64_t t0;           // when the clock (re)started
   uint64_t base;        // frames that came due before t0
   uint64_t triggers;    // software-triggered frames
-  uint64_t delivered;   // frames handed out or dropped since the last restart (number of the next)
-  uint64_t dropped;     // frames the full ring gave up since SystemInit
+  uint64_t made;        // frames made since the last restart (the number of the next)
   int64_t period;       // the rate's period the clock runs at (stream_period)
 };
 
@@ -35,6 +34,8 @@ struct Synthetic {
 };
 
 inline Synthetic *synthetic(const System *sys) { return static_cast<Synthetic *>(sys->impl); }
+// What a frame made now looks like (the region of interest and pixel format applied).
+Geometry synthetic_geometry(const System *sys);
 
 extern const Backend kSyntheticBackend;
 
