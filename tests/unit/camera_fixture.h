@@ -22,6 +22,7 @@ class CameraTest : public ::testing::Test {
     std::string why;
     cam_ = sim::cam::camera_open(id, &why);
     ASSERT_NE(nullptr, cam_) << why;
+    sim::cam::frames_attach(cam_, &ring_);
   }
   void TearDown() override { sim::cam::camera_close(cam_); }
 
@@ -56,5 +57,6 @@ class CameraTest : public ::testing::Test {
   }
 
   FakeCam helper_{"QOR0001"};
+  sim::Ring ring_;  // the system's ring, as the library gives one
   sim::cam::Camera *cam_ = nullptr;
 };

@@ -64,10 +64,12 @@ TEST_F(CameraTest, FrameIdsCountUpAndBytesAreTheCamerasOwn) {
   uint64_t last = 0;
   for (int i = 0; i < 5; i++) {
     ASSERT_EQ(FRAME_READY, frames_wait(cam_, 5000, &why)) << why;
-    FrameInfo peeked{}, info{};
+    sim::Geometry peeked{};
+    FrameInfo info{};
     ASSERT_TRUE(frames_peek(cam_, &peeked, &why));
     ASSERT_TRUE(frames_begin(cam_, &info));
-    EXPECT_EQ(peeked.frameId, info.frameId);  // begin opens the frame peek described
+    EXPECT_EQ(peeked.bytes, info.bytes);  // begin opens the frame peek described
+    EXPECT_EQ(peeked.width, info.width);
     EXPECT_GT(info.frameId, last);
     last = info.frameId;
     // The block's bytes are those of Aravis' buffer for the same frame.

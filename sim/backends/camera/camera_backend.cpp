@@ -276,6 +276,7 @@ int open(System *sys, ErrorData *err) {
   std::string why;
   cam::Camera *c = cs ? cam::camera_open(cs->id, &why) : nullptr;
   if (!c) return SIM_FAIL(err, QORLIB3_ERR_GENERIC, "system %s: %s", sys->desc->name, why.c_str());
+  cam::frames_attach(c, &sys->ring);
   sys->impl = new Open{c, cs, nullptr};
   refresh(sys);
   return QORLIB3_OK;
@@ -389,11 +390,7 @@ Geometry geometry_of(const cam::PixelMapping *m, uint32_t w, uint32_t h) {
 int describe_data(System *sys, Geometry *g, ErrorData *err) {
   cam::Camera *c = open_of(sys)->cam;
   std::string why;
-  cam::FrameInfo next{};
-  if (cam::frames_peek(c, &next, &why) && next.format) {
-    *g = geometry_of(next.format, next.width, next.height);
-    return QORLIB3_OK;
-  }
+  if (cam::frames_peek(c, g, &why)) return QORLIB3_OK;
   if (!why.empty()) return fail(sys, QORLIB3_ERR_GENERIC, why, err);
   // None waits: what the camera is set to deliver.
   GError *e = nullptr;
@@ -413,7 +410,7 @@ int describe_data(System *sys, Geometry *g, ErrorData *err) {
 
 int ready(System *sys, uint64_t *bytes, ErrorData *err) {
   std::string why;
-  cam::FrameInfo next{};
+  Geometry next{};
   *bytes = 0;
   if (cam::frames_peek(open_of(sys)->cam, &next, &why)) *bytes = next.bytes;
   else if (!why.empty()) return fail(sys, QORLIB3_ERR_GENERIC, why, err);
@@ -444,11 +441,12 @@ const uint8_t *span(void *state, uint64_t) {
 int begin(System *sys, ErrorData *err) {
   Open *o = open_of(sys);
   std::string why;
-  cam::FrameInfo info{};
-  if (!cam::frames_peek(o->cam, &info, &why)) {
+  Geometry described{};
+  if (!cam::frames_peek(o->cam, &described, &why)) {
     if (!why.empty()) return fail(sys, QORLIB3_ERR_GENERIC, why, err);
     return SIM_FAIL(err, QORLIB3_ERR_NO_DATA, "no data ready on system %s", sys->desc->name);
   }
+  cam::FrameInfo info{};
   cam::frames_begin(o->cam, &info);
   if (!info.format || !info.bytes) {
     cam::frames_end(o->cam);

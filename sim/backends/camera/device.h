@@ -10,6 +10,7 @@
 
 #include "discovery.h"
 #include "pixel_formats.h"
+#include "ring.h"
 
 namespace sim::cam {
 
@@ -50,10 +51,8 @@ struct Camera {
   ArvStream *stream;
   uint32_t buffers;
   bool acquiring;
-  uint64_t incomplete;             // frames that came with missing packets
-  uint64_t completedBefore;        // whole frames of earlier streams (since the camera opened)
-  uint64_t underrunsBefore;        // frames with no free buffer, of earlier streams
-  ArvBuffer *next;                 // a whole frame popped and waiting for its block
+  Ring *ring;                      // the system's ring of undelivered frames (frames_attach)
+  uint64_t underrunsSeen;          // Aravis' underrun count of this stream already in the ring
   ArvBuffer *held;                 // the frame the client holds between begin and end
   const PixelMapping *heldFormat;
   const uint8_t *heldData;         // its bytes: in held, or in kept once the stream stopped

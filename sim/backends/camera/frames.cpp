@@ -2,23 +2,25 @@
 #include "frames.h"
 
 #include <chrono>
+#include <mutex>
+
+#include "geometry.h"
 
 namespace sim::cam {
 
 namespace {
 
+// The stream has as many buffers as the ring may hold frames: a frame the camera sends while
+// every buffer waits in the ring or in the client's block is an underrun, counted as dropped.
+// (Two spare buffers, to keep the newest frames instead, left the fake camera's stream without
+// a whole frame for seconds after some restarts.)
 constexpr uint32_t kUnboundedBuffers = 16;
 
-bool take_whole(Camera *cam, ArvBuffer *b) {
-  camera_heard(cam);
-  if (arv_buffer_get_status(b) == ARV_BUFFER_STATUS_SUCCESS &&
-      arv_buffer_get_payload_type(b) == ARV_BUFFER_PAYLOAD_TYPE_IMAGE) {
-    cam->next = b;
-    return true;
-  }
-  cam->incomplete++;
+// A frame the ring gives up goes back to its stream for the camera to fill again.
+void release_buffer(void *payload) {
+  ArvBuffer *b = static_cast<ArvBuffer *>(payload);
+  Camera *cam = static_cast<Camera *>(const_cast<void *>(arv_buffer_get_user_data(b)));
   arv_stream_push_buffer(cam->stream, b);
-  return false;
 }
 
 void fill_info(ArvBuffer *b, FrameInfo *info) {
@@ -34,7 +36,49 @@ void fill_info(ArvBuffer *b, FrameInfo *info) {
   if (!info->timestampNs) info->timestampNs = arv_buffer_get_system_timestamp(b);
 }
 
+// A buffer from the stream: a whole image joins the ring, anything else is a dropped frame.
+void take(Camera *cam, ArvBuffer *b) {
+  camera_heard(cam);
+  FrameInfo info{};
+  if (arv_buffer_get_status(b) == ARV_BUFFER_STATUS_SUCCESS &&
+      arv_buffer_get_payload_type(b) == ARV_BUFFER_PAYLOAD_TYPE_IMAGE) {
+    fill_info(b, &info);
+    if (info.format && info.bytes) {
+      const PixelMapping *m = info.format;
+      ring_push(*cam->ring,
+                RingFrame{info.frameId,
+                          geometry_make(3, info.width, info.height, m->bitsPerElement,
+                                        m->elementsPerPixel, m->pixelFormat, m->layout),
+                          b});
+      return;
+    }
+  }
+  ring_skip(*cam->ring, 1);
+  arv_stream_push_buffer(cam->stream, b);
+}
+
+// Frames the camera sent while every buffer was taken never came: dropped.
+void count_underruns(Camera *cam) {
+  guint64 completed = 0, failures = 0, underruns = 0;
+  arv_stream_get_statistics(cam->stream, &completed, &failures, &underruns);
+  if (underruns > cam->underrunsSeen) ring_skip(*cam->ring, underruns - cam->underrunsSeen);
+  cam->underrunsSeen = underruns;
+}
+
+// Moves what the stream finished into the ring, without waiting.
+void drain(Camera *cam) {
+  if (!cam->stream) return;
+  while (ArvBuffer *b = arv_stream_try_pop_buffer(cam->stream)) take(cam, b);
+  count_underruns(cam);
+  ring_report(*cam->ring);
+}
+
 }  // namespace
+
+void frames_attach(Camera *cam, Ring *ring) {
+  cam->ring = ring;
+  ring_reset(*ring, release_buffer);
+}
 
 bool frames_open(Camera *cam, uint32_t buffers, std::string *why) {
   if (cam->stream) return true;
@@ -76,8 +120,9 @@ bool frames_open(Camera *cam, uint32_t buffers, std::string *why) {
                  "packet-resend", ARV_GV_STREAM_PACKET_RESEND_ALWAYS, nullptr);
   }
   cam->buffers = buffers ? buffers : kUnboundedBuffers;
+  cam->underrunsSeen = 0;
   for (uint32_t i = 0; i < cam->buffers; i++)
-    arv_stream_push_buffer(cam->stream, arv_buffer_new_allocate(payload));
+    arv_stream_push_buffer(cam->stream, arv_buffer_new_full(payload, nullptr, cam, nullptr));
   camera_heard(cam);
   return true;
 }
@@ -91,13 +136,12 @@ void frames_stop(Camera *cam) {
     cam->kept.assign(cam->heldData, cam->heldData + size);
     cam->heldData = cam->kept.data();
     arv_stream_push_buffer(cam->stream, cam->held);
+    cam->held = nullptr;
   }
-  if (cam->next) arv_stream_push_buffer(cam->stream, cam->next);
-  cam->held = cam->next = nullptr;
-  guint64 completed = 0, failures = 0, underruns = 0;
-  arv_stream_get_statistics(cam->stream, &completed, &failures, &underruns);
-  cam->completedBefore += completed;
-  cam->underrunsBefore += underruns;
+  drain(cam);
+  // Frames not taken go back to the stream before it goes: given up, counted as dropped.
+  ring_clear(*cam->ring);
+  ring_report(*cam->ring);
   // The last reference joins the stream's receiving thread and frees the buffers.
   g_object_unref(cam->stream);
   cam->stream = nullptr;
@@ -111,43 +155,32 @@ WaitResult frames_wait(Camera *cam, uint32_t timeout_ms, std::string *why) {
       *why = camera_lost_message(cam);
       return FRAME_ERROR;
     }
-    if (cam->next) return FRAME_READY;
+    drain(cam);
+    if (ring_waiting(*cam->ring) > 0) return FRAME_READY;
     if (!cam->stream) return FRAME_TIMEOUT;
     auto left = std::chrono::duration_cast<std::chrono::microseconds>(
                     until - std::chrono::steady_clock::now()).count();
-    if (left < 0) left = 0;
+    if (left <= 0) return FRAME_TIMEOUT;
     // Short slices, so a lost camera is noticed while the client waits long.
     uint64_t slice = uint64_t(left) < 200000 ? uint64_t(left) : 200000;
-    ArvBuffer *b = slice ? arv_stream_timeout_pop_buffer(cam->stream, slice)
-                         : arv_stream_try_pop_buffer(cam->stream);
-    if (b) {
-      take_whole(cam, b);
-      continue;
-    }
-    if (!slice) return FRAME_TIMEOUT;
+    if (ArvBuffer *b = arv_stream_timeout_pop_buffer(cam->stream, slice)) take(cam, b);
   }
 }
 
-bool frames_peek(Camera *cam, FrameInfo *info, std::string *why) {
+bool frames_peek(Camera *cam, Geometry *g, std::string *why) {
   if (camera_check(cam)) {
     *why = camera_lost_message(cam);
     return false;
   }
-  while (!cam->next && cam->stream) {
-    ArvBuffer *b = arv_stream_try_pop_buffer(cam->stream);
-    if (!b) break;
-    take_whole(cam, b);
-  }
-  if (!cam->next) return false;
-  fill_info(cam->next, info);
-  return true;
+  drain(cam);
+  return ring_describe(*cam->ring, g);
 }
 
 bool frames_begin(Camera *cam, FrameInfo *info) {
-  if (!cam->next) return false;
   if (cam->heldData) frames_end(cam);
-  cam->held = cam->next;
-  cam->next = nullptr;
+  RingFrame f{};
+  if (!ring_take(*cam->ring, &f)) return false;
+  cam->held = static_cast<ArvBuffer *>(f.payload);
   fill_info(cam->held, info);
   cam->heldFormat = info->format;
   size_t size = 0;
@@ -168,15 +201,14 @@ void frames_end(Camera *cam) {
 }
 
 uint64_t frames_completed(Camera *cam) {
-  guint64 completed = 0, failures = 0, underruns = 0;
-  if (cam->stream) arv_stream_get_statistics(cam->stream, &completed, &failures, &underruns);
-  return cam->completedBefore + completed;
+  std::lock_guard<std::mutex> hold(cam->ring->lock);
+  return cam->ring->made;
 }
 
 uint64_t frames_dropped(Camera *cam) {
-  guint64 completed = 0, failures = 0, underruns = 0;
-  if (cam->stream) arv_stream_get_statistics(cam->stream, &completed, &failures, &underruns);
-  return cam->incomplete + cam->underrunsBefore + underruns;
+  if (cam->stream) count_underruns(cam);
+  std::lock_guard<std::mutex> hold(cam->ring->lock);
+  return cam->ring->dropped;
 }
 
 }  // namespace sim::cam
