@@ -11,16 +11,19 @@ set(QOR_INSTALL_INCLUDEDIR include)
 set(QOR_INSTALL_CMAKEDIR ${QOR_INSTALL_LIBDIR}/cmake/qorlib3)
 set(QOR_INSTALL_DOCDIR share/doc/qorlib3-sdk)
 
-install(TARGETS qor-system qor-line qor-devinfo qor-objtree qor-capture
+install(TARGETS qor-system qor-line qor-devinfo qor-objtree qor-capture qor-fakecam
         RUNTIME DESTINATION ${QOR_INSTALL_BINDIR})
 install(TARGETS qorlib3 LIBRARY DESTINATION ${QOR_INSTALL_LIBDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/sdk/lib/qorlib3.h DESTINATION ${QOR_INSTALL_INCLUDEDIR})
+# The fake camera's GenICam file, where qor-fakecam looks for it (bin/../share/qorlib3-sdk).
+install(FILES ${CMAKE_SOURCE_DIR}/sim/fakecam/qor-fakecam.xml DESTINATION share/qorlib3-sdk)
 
 qor_man_page(qor-system "live viewer of a qorlib3 acquisition system")
 qor_man_page(qor-capture "headless capture from a qorlib3 acquisition system to files and streams")
 qor_man_page(qor-line "line-scan demo of the qorlib3 acquisition library")
 qor_man_page(qor-devinfo "")  # written: docs/man/qor-devinfo.1
 qor_man_page(qor-objtree "")  # written: docs/man/qor-objtree.1
+qor_man_page(qor-fakecam "a GigE Vision fake camera on the loopback interface, for trying the camera path")
 
 # Both descriptions find the prefix from where they lie, so the installed tree can be moved
 # (and `cmake --install --prefix` may differ from the configured prefix).

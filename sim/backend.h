@@ -46,6 +46,8 @@ struct FeatureDesc {
   const EnumEntry *entries;
   uint32_t entryCount;
   uint32_t initialIndex;
+  // An option (standard list 11) that the control-table interfaces (list 2) leave out.
+  bool optionOnly = false;
 };
 
 // What the shared layer knows of a system: its name, its features, which controls and data

@@ -1,6 +1,7 @@
 // backends.cpp: the registered backends, one line each, in the order their systems are listed.
 #include "backend.h"
 
+#include "backends/camera/camera.h"
 #include "source.h"
 #include "synthetic.h"
 
@@ -9,6 +10,7 @@ namespace sim {
 const Backend *const kBackends[] = {
     &kSyntheticBackend,
     &kSourceBackend,
+    &kCameraBackend,
     nullptr,
 };
 

@@ -12,6 +12,7 @@ constexpr uint32_t kTypePixelFormat = 0x400102;
 constexpr uint32_t kTypeExposureTime = 0x400103;
 constexpr uint32_t kTypeFrameRate = 0x400104;
 constexpr uint32_t kTypeGain = 0x400105;
+constexpr uint32_t kTypeRoi = 0x400106;
 constexpr uint32_t kTypeWidth = 0x400107;
 constexpr uint32_t kTypeHeight = 0x400108;
 constexpr uint32_t kInfoFrameCounter = 0x500002;

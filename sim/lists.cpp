@@ -73,7 +73,7 @@ int list_index(uint32_t number) {
 
 void add_feature(const FeatureDesc &f, bool option) {
   bool info = f.kind == FEATURE_INFO || f.kind == FEATURE_INFO_TEXT;
-  if (option) registry_add(QORLIB3_STDLIST_INTERFACE, f.name, f.type);
+  if (option && !f.optionOnly) registry_add(QORLIB3_STDLIST_INTERFACE, f.name, f.type);
   registry_add(info ? QORLIB3_STDLIST_INFO : QORLIB3_STDLIST_OPTION, f.name, f.type);
   for (const UnitDesc &u : f.units)
     if (u.code != 0) registry_add(QORLIB3_STDLIST_UNIT, u.name, u.code);

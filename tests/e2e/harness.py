@@ -21,16 +21,22 @@ def program(name):
 
 def base_env(extra=None, display=None):
     """The environment of a program run: no display unless given, no leak checks
-    (Allegro and X11 keep memory until exit), every QORSIM_ switch cleared. Allegro's own
+    (Allegro and X11 keep memory until exit), every QORSIM_ switch cleared but camera discovery
+    turned off. Allegro's own
     SIGSEGV handler is kept out, so a crash shows the sanitizer's report."""
     env = {k: v for k, v in os.environ.items() if not k.startswith("QORSIM_")}
+    # No camera discovery: a fake camera another test serves must not change a transcript.
+    env["QORSIM_CAMERAS"] = "none"
     env.pop("DISPLAY", None)
     env["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=0:allow_user_segv_handler=0"
     env["UBSAN_OPTIONS"] = "print_stacktrace=1:halt_on_error=1"
     if display:
         env["DISPLAY"] = display
-    if extra:
-        env.update({k: str(v) for k, v in extra.items()})
+    for k, v in (extra or {}).items():
+        if v is None:
+            env.pop(k, None)  # None unsets: QORSIM_CAMERAS=None lets the library discover
+        else:
+            env[k] = str(v)
     return env
 
 

@@ -8,6 +8,8 @@ if(QOR_FUZZ_BIN)
              COMMAND ${CMAKE_SOURCE_DIR}/tests/fuzz/run_target ${QOR_FUZZ_BIN}/fuzz_${t}
                      ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/${t} ${QOR_FUZZ_SECONDS}
                      ${CMAKE_BINARY_DIR}/test-out/fuzz/${t})
-    set_tests_properties(fuzz.${t} PROPERTIES TIMEOUT 300 LABELS fuzz)
+    # No camera discovery: a fake camera another test serves stays out of the runs.
+    set_tests_properties(fuzz.${t} PROPERTIES TIMEOUT 300 LABELS fuzz
+                         ENVIRONMENT "QORSIM_CAMERAS=none")
   endforeach()
 endif()

@@ -11,7 +11,8 @@ VERSION = os.environ["QOR_VERSION"]
 CXX = os.environ.get("QOR_CXX", "c++")
 EXAMPLE_FLAGS = os.environ.get("QOR_EXAMPLE_FLAGS", "")
 
-PROGRAMS = ("qor-system", "qor-line", "qor-devinfo", "qor-objtree", "qor-capture")
+PROGRAMS = ("qor-system", "qor-line", "qor-devinfo", "qor-objtree", "qor-capture",
+            "qor-fakecam")
 # Relative to the prefix: what a user of the SDK relies on.
 INSTALLED = ["bin/" + p for p in PROGRAMS] + [
     "lib/libqorlib3.so",
@@ -22,6 +23,7 @@ INSTALLED = ["bin/" + p for p in PROGRAMS] + [
     "share/doc/qorlib3-sdk/README.md",
     "share/doc/qorlib3-sdk/sim/README.md",
     "share/doc/qorlib3-sdk/examples/consumer/qor-consumer.cpp",
+    "share/qorlib3-sdk/qor-fakecam.xml",
 ]
 
 
@@ -31,6 +33,7 @@ def clean_env(extra=None):
     env = {k: v for k, v in os.environ.items()
            if not k.startswith("QORSIM_") and k not in ("LD_LIBRARY_PATH", "DISPLAY")}
     env["ASAN_OPTIONS"] = "detect_leaks=0"
+    env["QORSIM_CAMERAS"] = "none"  # a fake camera another test serves stays out of the runs
     env.update(extra or {})
     return env
 

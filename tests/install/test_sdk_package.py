@@ -34,6 +34,8 @@ class PackageTest(unittest.TestCase):
         self.assertIn("libc6", names)
         # qor-capture writes PNG files through libpng.
         self.assertTrue(any(n.startswith("libpng16") for n in names), depends)
+        # The camera backend loads Aravis: its runtime library comes with the package.
+        self.assertTrue(any(n.startswith("libaravis-0.8") for n in names), depends)
         self.assertFalse(any("qorlib3" in n for n in names), depends)
 
 

@@ -19,13 +19,13 @@ target_compile_options(sim_header_c99 PRIVATE -Werror -Wall -Wextra -pedantic)
 target_link_libraries(sim_header_c99 PRIVATE qorlib3)
 add_test(NAME unit.sim_header_c99 COMMAND sim_header_c99)
 set_tests_properties(unit.sim_header_c99 PROPERTIES TIMEOUT 30
-  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;QORSIM_CAMERAS=none")
 
 # System 9 on GStreamer pipelines, once with every frame kept and once with the default ring,
 # with leak checks: GStreamer's own one-time allocations are suppressed by library name.
 qor_unit_test(sim_source SOURCES sim_source_test.cpp LIBS qorlib3)
 set(sim_source_env
-  "ASAN_OPTIONS=detect_leaks=1"
+  "ASAN_OPTIONS=detect_leaks=1" "QORSIM_CAMERAS=none"
   "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan_gstreamer.supp:print_suppressions=0")
 set_tests_properties(unit.sim_source PROPERTIES ENVIRONMENT "${sim_source_env};QORSIM_BUFFERS=0")
 add_test(NAME unit.sim_source_ring COMMAND sim_source)

@@ -10,7 +10,6 @@ namespace sim {
 
 // Features only the simulated systems have.
 constexpr uint32_t kTypeTestPattern = 0x400101;
-constexpr uint32_t kTypeRoi = 0x400106;
 constexpr uint32_t kTypeLineScanMode = 0x400009;
 constexpr uint32_t kTypeLineRate = 0x400017;
 constexpr uint32_t kTypeLineTrigger = 0x400044;
