@@ -39,6 +39,7 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/qorlib3Config.cmake
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${QOR_INSTALL_DOCDIR})
 # The README's pictures, where its links point.
 install(FILES ${CMAKE_SOURCE_DIR}/docs/qor-system.png ${CMAKE_SOURCE_DIR}/docs/qor-system-s9-images.png
+              ${CMAKE_SOURCE_DIR}/docs/qor-system-camera.png
         DESTINATION ${QOR_INSTALL_DOCDIR}/docs)
 # The licence in Debian's machine-readable form.
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright DESTINATION ${QOR_INSTALL_DOCDIR})
