@@ -46,24 +46,7 @@ void each_element(GstElement *pipeline, Visit visit) {
     visit(pipeline);
     return;
   }
-  GstIterator *it = gst_bin_iterate_recurse(GST_BIN(pipeline));
-  GValue item = G_VALUE_INIT;
-  bool more = true;
-  while (more) {
-    switch (gst_iterator_next(it, &item)) {
-      case GST_ITERATOR_OK:
-        visit(GST_ELEMENT(g_value_get_object(&item)));
-        g_value_reset(&item);
-        break;
-      case GST_ITERATOR_RESYNC:
-        gst_iterator_resync(it);
-        break;
-      default:
-        more = false;
-    }
-  }
-  g_value_unset(&item);
-  gst_iterator_free(it);
+  each_element_of(gst_bin_iterate_recurse(GST_BIN(pipeline)), visit);
 }
 }  // namespace
 

@@ -9,6 +9,28 @@
 
 namespace sim {
 
+// Calls visit for each element the iterator gives, then frees the iterator.
+template <typename Visit>
+void each_element_of(GstIterator *it, Visit visit) {
+  GValue item = G_VALUE_INIT;
+  bool more = true;
+  while (more) {
+    switch (gst_iterator_next(it, &item)) {
+      case GST_ITERATOR_OK:
+        visit(GST_ELEMENT(g_value_get_object(&item)));
+        g_value_reset(&item);
+        break;
+      case GST_ITERATOR_RESYNC:
+        gst_iterator_resync(it);
+        break;
+      default:
+        more = false;
+    }
+  }
+  g_value_unset(&item);
+  gst_iterator_free(it);
+}
+
 // "GStreamer: <message> (from <element>: <detail>)" for an error message of the bus. detail is
 // the part of GStreamer's debug text that names the cause (a file, a missing plug-in, the
 // reason a stream stopped). videoIn is the pad the source's video must reach: when it never got

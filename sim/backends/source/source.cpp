@@ -364,24 +364,7 @@ void on_no_more_pads(GstElement *element, gpointer data) {
 // Calls visit for each element at the top of the pipeline.
 template <typename Visit>
 void each_top_element(GstElement *pipeline, Visit visit) {
-  GstIterator *it = gst_bin_iterate_elements(GST_BIN(pipeline));
-  GValue item = G_VALUE_INIT;
-  bool more = true;
-  while (more) {
-    switch (gst_iterator_next(it, &item)) {
-      case GST_ITERATOR_OK:
-        visit(GST_ELEMENT(g_value_get_object(&item)));
-        g_value_reset(&item);
-        break;
-      case GST_ITERATOR_RESYNC:
-        gst_iterator_resync(it);
-        break;
-      default:
-        more = false;
-    }
-  }
-  g_value_unset(&item);
-  gst_iterator_free(it);
+  each_element_of(gst_bin_iterate_elements(GST_BIN(pipeline)), visit);
 }
 
 // Whatever thread frees it: everything of the pipeline once it is in NULL.
