@@ -2,7 +2,9 @@
 # loopback interface. One fake camera can serve GVCP port 3956 there at a time: every test that
 # starts one holds the same lock.
 set(camera_fakecam_def QOR_FAKECAM="$<TARGET_FILE:qor-fakecam>")
-qor_unit_test(camera_helper SOURCES camera_helper_test.cpp LIBS qorsim_static)
+# Its discovery by broadcast runs where only the loopback interface exists.
+qor_unit_test(camera_helper SOURCES camera_helper_test.cpp LIBS qorsim_static
+              LAUNCHER ${CMAKE_SOURCE_DIR}/tests/loopback_only.sh)
 qor_unit_test(camera_backend SOURCES camera_features_test.cpp camera_frames_test.cpp
               LIBS qorsim_static)
 qor_unit_test(camera_pixel_formats SOURCES camera_pixel_formats_test.cpp LIBS qorsim_static)
